@@ -1,0 +1,20 @@
+#pragma once
+
+#include "common/CommandLineTail.h"
+
+// Tarvo's composition root: wires the core objects to the headless front
+// end and runs the start-up order, the event loop and the shut-down.
+class TarvoApp final
+{
+public:
+    static ArgumentRules argumentRules();
+    static QString helpText();
+
+    explicit TarvoApp(ParsedArguments arguments);
+
+    // The process's exit status.
+    int run();
+
+private:
+    ParsedArguments m_arguments;
+};

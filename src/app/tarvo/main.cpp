@@ -1,0 +1,33 @@
+#include "TarvoApp.h"
+
+#include "common/Version.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"Tarvo"_s);
+    QCoreApplication::setApplicationVersion(ProgramVersion());
+
+    ParsedArguments arguments = ParseArguments(
+        QCoreApplication::arguments().mid(1), TarvoApp::argumentRules(), QDir::currentPath());
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "tarvo: %s (see tarvo --help)\n", qUtf8Printable(arguments.error));
+        return 2;
+    }
+    if (arguments.has(u"--help"_s)) {
+        std::fputs(qUtf8Printable(TarvoApp::helpText()), stdout);
+        return 0;
+    }
+    if (arguments.has(u"--version"_s)) {
+        std::printf("tarvo %s\n", qUtf8Printable(ProgramVersion()));
+        return 0;
+    }
+    return TarvoApp(std::move(arguments)).run();
+}

@@ -1,0 +1,188 @@
+#include "common/SingleInstance.h"
+
+#include <QLockFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Test texts are written with ' for each double quote, which keeps them
+// readable and out of the way of moc.
+QString dq(QStringView text)
+{
+    QString result = text.toString();
+    result.replace(u'\'', u'"');
+    return result;
+}
+} // namespace
+
+// Runs a hand-over on a thread of its own, as a second process would, while
+// the test's event loop serves the first instance.
+class HandOverThread final : public QThread
+{
+public:
+    HandOverThread(QString runtimeDir, QString tail, int waitMs = 3000)
+        : m_runtimeDir(std::move(runtimeDir))
+        , m_tail(std::move(tail))
+        , m_waitMs(waitMs)
+    { }
+    std::atomic<int> result { -1 };
+
+protected:
+    void run() override
+    {
+        SingleInstance second(m_runtimeDir, u"Tarvo"_s, u"TarvoWnd"_s);
+        if (second.tryBecomeFirst()) {
+            result = int(SingleInstance::HandOver::BecameFirst);
+            second.stop();
+            return;
+        }
+        result = int(second.handOver(m_tail, m_waitMs));
+    }
+
+private:
+    QString m_runtimeDir;
+    QString m_tail;
+    int m_waitMs;
+};
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void secondStartHandsOverAndWaitsForTheHandling()
+    {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(first.tryBecomeFirst());
+        QVERIFY(first.listenError().isEmpty());
+
+        QStringList handled;
+        connect(&first, &SingleInstance::commandLineReceived, this,
+            [&](const QString &tail) { handled << tail; });
+
+        // A tail much longer than a small fixed buffer arrives whole.
+        const QString longTail = dq(u"/ADDRAR:'") + QString(5000, u'x') + u".rar\""_s;
+        HandOverThread second(runtime.path(), longTail);
+        second.start();
+        QTRY_COMPARE(handled.size(), 1);
+        QVERIFY(second.wait(10000));
+        QCOMPARE(second.result.load(), int(SingleInstance::HandOver::Handled));
+        QCOMPARE(handled.first(), longTail);
+    }
+
+    void peerWaitsWhileTheTailIsBeingHandled()
+    {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(first.tryBecomeFirst());
+
+        HandOverThread *second = nullptr;
+        bool finishedDuringHandling = true;
+        connect(&first, &SingleInstance::commandLineReceived, this, [&](const QString &) {
+            // A question the user answers later: the peer must still be waiting.
+            QTest::qWait(500);
+            finishedDuringHandling = second->isFinished();
+        });
+        HandOverThread thread(runtime.path(), u"/ADDDIR:\"/x\""_s);
+        second = &thread;
+        thread.start();
+        QTRY_VERIFY(thread.isFinished());
+        QVERIFY(!finishedDuringHandling);
+        QCOMPARE(thread.result.load(), int(SingleInstance::HandOver::Handled));
+    }
+
+    void manySecondStartsAtOnceAreEachHandledOnce()
+    {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(first.tryBecomeFirst());
+        QStringList handled;
+        connect(&first, &SingleInstance::commandLineReceived, this,
+            [&](const QString &tail) { handled << tail; });
+
+        std::vector<std::unique_ptr<HandOverThread>> threads;
+        QStringList sent;
+        for (int i = 0; i < 40; ++i) {
+            sent << u"/ADDRAR:\"/in/%1.rar\""_s.arg(i);
+            threads.push_back(std::make_unique<HandOverThread>(runtime.path(), sent.last()));
+            threads.back()->start();
+        }
+        for (auto &thread : threads) {
+            QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 20000);
+            QCOMPARE(thread->result.load(), int(SingleInstance::HandOver::Handled));
+        }
+        handled.sort();
+        sent.sort();
+        QCOMPARE(handled, sent);
+    }
+
+    void lockHeldWithoutListenerGivesUpAfterTheWait()
+    {
+        QTemporaryDir runtime;
+        QLockFile foreignLock(runtime.filePath(u"Tarvo.lock"_s));
+        QVERIFY(foreignLock.tryLock(0));
+
+        SingleInstance second(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(!second.tryBecomeFirst());
+        QCOMPARE(second.handOver(u"/ADDDIR:\"/x\""_s, 300), SingleInstance::HandOver::NoListener);
+    }
+
+    // The instance that ends stops listening first and lets go of the lock
+    // last; a start in between waits and then takes over itself.
+    void startDuringTheEndOfTheFirstBecomesFirst()
+    {
+        QTemporaryDir runtime;
+        auto ending = std::make_unique<QLockFile>(runtime.filePath(u"Tarvo.lock"_s));
+        QVERIFY(ending->tryLock(0));
+
+        HandOverThread second(runtime.path(), u"/ADDDIR:\"/x\""_s, 5000);
+        second.start();
+        QTest::qWait(300);
+        ending.reset();
+        QVERIFY(second.wait(10000));
+        QCOMPARE(second.result.load(), int(SingleInstance::HandOver::BecameFirst));
+    }
+
+    void stoppedInstanceFreesTheLockAndTheSocket()
+    {
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(first.tryBecomeFirst());
+        const QString socketPath = first.serverPath();
+        QVERIFY(QFileInfo::exists(socketPath));
+        // Only this user may connect.
+        QCOMPARE(QFileInfo(socketPath).permissions()
+                & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+            QFile::Permissions());
+        first.stop();
+        QVERIFY(!QFileInfo::exists(socketPath));
+
+        SingleInstance next(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(next.tryBecomeFirst());
+    }
+
+    void socketLeftByACrashIsReplaced()
+    {
+        QTemporaryDir runtime;
+        QFile stale(runtime.filePath(u"TarvoWnd-%1"_s.arg(::getuid())));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+
+        SingleInstance first(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(first.tryBecomeFirst());
+        QVERIFY2(first.listenError().isEmpty(), qUtf8Printable(first.listenError()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

@@ -1,0 +1,215 @@
+// Runs the built tarvo as a user would: start-up, hand-over from second
+// starts, the end of a headless run, and the command-line errors.
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tarvoPath = QStringLiteral(TARVO_BIN_DIR "/tarvo");
+
+} // namespace
+
+class TestTarvoStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    QString path(const QString &relative) const { return m_home.filePath(relative); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
+        env.insert(u"XDG_STATE_HOME"_s, path(u"state"_s));
+        env.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
+        env.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
+        env.remove(u"DISPLAY"_s);
+        env.remove(u"WAYLAND_DISPLAY"_s);
+        return env;
+    }
+
+    void start(QProcess &process, const QStringList &arguments) const
+    {
+        process.setProcessEnvironment(environment());
+        process.start(tarvoPath, arguments);
+    }
+
+    // Runs tarvo to its end; returns the exit code, -1 when it did not end.
+    int run(const QStringList &arguments, QByteArray *out = nullptr, QByteArray *err = nullptr,
+        int timeoutMs = 30000) const
+    {
+        QProcess process;
+        start(process, arguments);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        if (out)
+            *out = process.readAllStandardOutput();
+        if (err)
+            *err = process.readAllStandardError();
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QString logText() const
+    {
+        QFile file(path(u"state/Tarvo/Tarvo.log"_s));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    void writeSettings(const QByteArray &lines)
+    {
+        QVERIFY(QDir().mkpath(path(u"config/Tarvo"_s)));
+        QFile file(path(u"config/Tarvo/Tarvo.conf"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Settings]\n" + lines);
+    }
+
+    // Starts a first instance that stays, and waits until it takes hand-overs.
+    void startFirst(QProcess &first)
+    {
+        start(first, { u"--headless"_s, u"--stay"_s });
+        QVERIFY(first.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDir(path(u"runtime"_s)).entryList({ u"TarvoWnd-*"_s }, QDir::System).size() == 1,
+            20000);
+    }
+
+    void endFirst(QProcess &first, int signalNumber = SIGTERM)
+    {
+        ::kill(pid_t(first.processId()), signalNumber);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        for (const QString &sub : { u"config"_s, u"state"_s, u"data"_s, u"runtime"_s }) {
+            QDir(path(sub)).removeRecursively();
+            QVERIFY(QDir().mkpath(path(sub)));
+        }
+        QFile::setPermissions(
+            path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void helpListsEverySwitchAndOption()
+    {
+        QByteArray out;
+        QCOMPARE(run({ u"--help"_s }, &out), 0);
+        for (const char *word :
+            { "/ADDDIR:", "/ADDRAR:", "/DESTINATION:", "/TOTRAY", "--add-dir", "--add-archive",
+                "--destination", "--to-tray", "--headless", "--stay", "--help", "--version" })
+            QVERIFY2(out.contains(word), word);
+    }
+
+    void versionIsFourNumbers()
+    {
+        QByteArray out;
+        QCOMPARE(run({ u"--version"_s }, &out), 0);
+        QVERIFY2(QRegularExpression(u"^tarvo \\d+\\.\\d+\\.\\d+\\.\\d+\\n$"_s)
+                     .match(QString::fromUtf8(out))
+                     .hasMatch(),
+            out.constData());
+    }
+
+    void usageErrorsExitWithTwoAndOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("unknown option") << QStringList { u"--frobnicate"_s };
+        QTest::newRow("value missing") << QStringList { u"--add-archive"_s };
+        QTest::newRow("flag with a value") << QStringList { u"--stay=yes"_s };
+    }
+    void usageErrorsExitWithTwoAndOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QByteArray err;
+        QCOMPARE(run(arguments, nullptr, &err), 2);
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.startsWith("tarvo: "), err.constData());
+    }
+
+    void headlessRunLogsAndEndsWhenIdle()
+    {
+        writeSettings("LogLevel=2\n");
+        QByteArray out;
+        QCOMPARE(run({ u"--headless"_s, u"--add-dir"_s, path(u"data"_s) }, &out), 0);
+        const QString text = QString::fromUtf8(out);
+        QVERIFY2(text.startsWith(u" Welcome to Tarvo version "_s), qUtf8Printable(text));
+        QVERIFY2(text.contains(u"Please rightclick on a directory"_s), qUtf8Printable(text));
+        QVERIFY2(text.contains(path(u"data"_s)), qUtf8Printable(text));
+
+        const QString log = logText();
+        static const QRegularExpression started(
+            u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\tInfo\\tTarvo is started\\r\\n"_s);
+        QVERIFY2(started.match(log).hasMatch(), qUtf8Printable(log));
+        QVERIFY2(log.endsWith(u"\tInfo\tTarvo is ended\r\n"_s), qUtf8Printable(log));
+    }
+
+    void fiftySecondStartsAreEachHandledOnce()
+    {
+        QProcess first;
+        startFirst(first);
+
+        std::vector<std::unique_ptr<QProcess>> seconds;
+        for (int i = 0; i < 50; ++i) {
+            auto process = std::make_unique<QProcess>();
+            start(*process,
+                { u"/ADDRAR:/in/set %1.rar"_s.arg(i),
+                    u"/DESTINATION:%1/"_s.arg(path(u"out/%1"_s.arg(i))) });
+            seconds.push_back(std::move(process));
+        }
+        for (auto &second : seconds) {
+            QVERIFY(second->waitForFinished(60000));
+            QCOMPARE(second->exitCode(), 0);
+            QVERIFY2(second->readAllStandardOutput().isEmpty(), "a second start shows nothing");
+        }
+        endFirst(first);
+
+        const QString out = QString::fromUtf8(first.readAllStandardOutput());
+        for (int i = 0; i < 50; ++i) {
+            const QString entry = u"Extraction asked for: /in/set %1.rar to "_s.arg(i);
+            QCOMPARE(out.count(entry), 1);
+            QVERIFY(QDir(path(u"out/%1"_s.arg(i))).exists());
+        }
+    }
+
+    void emptySecondStartHandsNothingOver()
+    {
+        QProcess first;
+        startFirst(first);
+        QCOMPARE(run({}), 0);
+        QCOMPARE(run({ u"--to-tray"_s }), 0);
+        endFirst(first, SIGINT);
+        const QString out = QString::fromUtf8(first.readAllStandardOutput());
+        QVERIFY2(!out.contains(u"asked for"_s), qUtf8Printable(out));
+    }
+
+    void lockWithoutListenerIsReported()
+    {
+        QLockFile foreign(path(u"runtime/Tarvo.lock"_s));
+        QVERIFY(foreign.tryLock(0));
+        QByteArray out, err;
+        QCOMPARE(run({ u"/ADDDIR:/x"_s }, &out, &err), 1);
+        QCOMPARE(err, QByteArray("Error could not find mainwnd and mutex is set :S\n"));
+        QVERIFY(out.isEmpty());
+        QVERIFY2(logText().isEmpty(), "a second start writes no log line");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTarvoStartup)
+#include "tst_tarvo_startup.moc"
