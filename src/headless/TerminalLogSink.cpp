@@ -1,1 +1,73 @@
-// placeholder: being written
+#include "TerminalLogSink.h"
+
+#include <QByteArray>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Archive names are untrusted: a control character in one must not be able
+// to move the cursor, retitle the window or otherwise drive the terminal.
+QString sanitised(QStringView text)
+{
+    QString result = text.toString();
+    for (QChar &c : result) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F))
+            c = u'?';
+    }
+    return result;
+}
+
+void appendRun(
+    QByteArray &line, QStringView text, LogColour colour, bool underline, bool bold, bool colours)
+{
+    if (text.isEmpty())
+        return;
+    if (!colours) {
+        line += text.toUtf8();
+        return;
+    }
+    // Black is the pane's ordinary text colour; on a dark terminal it would be
+    // unreadable, so it becomes the terminal's own foreground.
+    if (colour != LogColours::Black)
+        line += QByteArray("\x1b[38;2;") + QByteArray::number(colour.red) + ';'
+            + QByteArray::number(colour.green) + ';' + QByteArray::number(colour.blue) + 'm';
+    if (underline)
+        line += "\x1b[4m";
+    if (bold)
+        line += "\x1b[1m";
+    line += text.toUtf8();
+    line += "\x1b[0m";
+}
+
+} // namespace
+
+TerminalLogSink::TerminalLogSink(LogFile &file, std::FILE *out, Colours colours)
+    : LogSink(file)
+    , m_out(out)
+    , m_colours(
+          colours == Colours::On || (colours == Colours::Auto && out && isatty(fileno(out)) == 1))
+{ }
+
+void TerminalLogSink::showEntry(const LogEntry &entry)
+{
+    QStringView text = entry.text;
+    if (text.endsWith(u"\r\n"))
+        text.chop(2);
+
+    QByteArray line;
+    appendRun(line, entry.stamp, LogColours::Stamp, false, false, m_colours);
+    appendRun(line, entry.prefix, entry.prefixColour, false, false, m_colours);
+    appendRun(line, sanitised(text), entry.textColour, entry.underline, entry.bold, m_colours);
+    line += '\n';
+
+    // One write per entry under the lock keeps entries from several threads whole.
+    const std::lock_guard lock(m_lock);
+    if (!m_out)
+        return;
+    std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+    std::fflush(m_out);
+}

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdarg>
 #include <cstdio>
 #include <mutex>
 
