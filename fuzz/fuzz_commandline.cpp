@@ -14,7 +14,7 @@ namespace {
 
 bool holdsSwitch(const QString &text)
 {
-    for (const QString &name : {u"/ADDRAR:"_s, u"/DESTINATION:"_s, u" /TOTRAY"_s})
+    for (const QString &name : { u"/ADDRAR:"_s, u"/DESTINATION:"_s, u" /TOTRAY"_s })
         if (text.contains(name))
             return true;
     return text.contains(u'"');
@@ -41,11 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     const ParsedArguments parsed = ParseArguments(
-        {u"--add-archive"_s, archive, u"--destination"_s, destination, u"--to-tray"_s}, {},
+        { u"--add-archive"_s, archive, u"--destination"_s, destination, u"--to-tray"_s }, {},
         workingDirectory);
-    if (!parsed.error.isEmpty())
+    if (!parsed.error.isEmpty() || parsed.tails.size() != 1)
         std::abort();
-    const CommandLineRequest request = ParseCommandLine(parsed.tail);
+    const CommandLineRequest request = ParseCommandLine(parsed.tails.first());
     if (request.archive != expectedArchive || request.destination != expectedDestination)
         std::abort();
     return 0;

@@ -167,6 +167,22 @@ private Q_SLOTS:
             << dq(u"/TOTRAY /ADDDIR:'/x'") << QStringList { u"--headless"_s, u"--stay"_s };
         QTest::newRow("after -- nothing is an option")
             << QStringList { u"--"_s, u"--stay"_s } << u"--stay"_s << QStringList {};
+        QTest::newRow("each destination goes with its archive")
+            << QStringList { u"--add-archive"_s, u"/a.rar"_s, u"--destination"_s, u"/d"_s,
+                   u"--add-archive"_s, u"/b.rar"_s, u"--destination"_s, u"/e"_s }
+            << dq(u"/ADDRAR:'/a.rar' /DESTINATION:'/d'|/ADDRAR:'/b.rar' /DESTINATION:'/e'")
+            << QStringList {};
+        QTest::newRow("an archive without its own destination")
+            << QStringList { u"--add-archive"_s, u"/a.rar"_s, u"--add-archive"_s, u"/b.rar"_s,
+                   u"--destination"_s, u"/e"_s }
+            << dq(u"/ADDRAR:'/a.rar'|/ADDRAR:'/b.rar' /DESTINATION:'/e'") << QStringList {};
+        QTest::newRow("destination first, then two archives")
+            << QStringList { u"--destination"_s, u"/d"_s, u"--add-archive"_s, u"/a.rar"_s,
+                   u"--to-tray"_s, u"/ADDRAR:/b.rar"_s }
+            << dq(u"/DESTINATION:'/d' /ADDRAR:'/a.rar' /TOTRAY|/ADDRAR:'/b.rar'") << QStringList {};
+        QTest::newRow("two folders")
+            << QStringList { u"--add-dir"_s, u"/x"_s, u"--add-dir"_s, u"/y"_s }
+            << dq(u"/ADDDIR:'/x'|/ADDDIR:'/y'") << QStringList {};
         QTest::newRow("a bare switch stays as it is")
             << QStringList { u"/ADDRAR:"_s } << u"/ADDRAR:"_s << QStringList {};
     }
@@ -178,7 +194,7 @@ private Q_SLOTS:
         const ArgumentRules rules { { u"--headless"_s, u"--stay"_s }, {} };
         const ParsedArguments parsed = ParseArguments(arguments, rules, u"/work/dir"_s);
         QVERIFY2(parsed.error.isEmpty(), qUtf8Printable(parsed.error));
-        QCOMPARE(parsed.tail, tail);
+        QCOMPARE(parsed.tails.join(u'|'), tail);
         QCOMPARE(parsed.flags, QSet<QString>(flags.begin(), flags.end()));
     }
 
@@ -213,7 +229,7 @@ private Q_SLOTS:
                 { {}, { u"--load-queue"_s } }, u"/w"_s);
         QVERIFY(parsed.error.isEmpty());
         QCOMPARE(parsed.valuesOf(u"--load-queue"_s), (QStringList { u"a.upq"_s, u"b.upq"_s }));
-        QVERIFY(parsed.tail.isEmpty());
+        QVERIFY(parsed.tails.isEmpty());
     }
 
     // What the argument vector becomes must parse back to the same paths.
@@ -224,7 +240,8 @@ private Q_SLOTS:
         const ParsedArguments parsed = ParseArguments(
             { u"--add-archive"_s, archive, u"--destination"_s, destination, u"--to-tray"_s }, {},
             u"/w"_s);
-        QCOMPARE(ParseCommandLine(parsed.tail), extract(archive, destination));
+        QCOMPARE(parsed.tails.size(), 1);
+        QCOMPARE(ParseCommandLine(parsed.tails.first()), extract(archive, destination));
     }
 
     void processorQueuesAndCreatesFolders()

@@ -20,13 +20,46 @@ constexpr Alias valueAliases[] = {
 
 constexpr QLatin1StringView pathSwitches[] = { "/ADDDIR:"_L1, "/ADDRAR:"_L1, "/DESTINATION:"_L1 };
 
+// Collects the parts of the tails. The grammar acts on one archive, one
+// destination and one folder per tail, so a second one starts a new tail:
+// each --destination goes with the --add-archive beside it.
+class Tails
+{
+public:
+    void add(const QString &part, QLatin1StringView switchName = {})
+    {
+        if (!switchName.isEmpty()) {
+            if (m_groups.isEmpty() || m_switches.contains(switchName)) {
+                m_groups.append(QStringList());
+                m_switches.clear();
+            }
+            m_switches << switchName;
+        } else if (m_groups.isEmpty()) {
+            m_groups.append(QStringList());
+        }
+        m_groups.last() << part;
+    }
+
+    QStringList joined() const
+    {
+        QStringList tails;
+        for (const QStringList &group : m_groups)
+            tails << group.join(u' ');
+        return tails;
+    }
+
+private:
+    QList<QStringList> m_groups;
+    QList<QLatin1StringView> m_switches;
+};
+
 // "/SWITCH:value" with the value quoted and, when relative, resolved against
 // the caller's folder: the running instance that acts on it has another one.
-bool appendSwitch(QStringList &parts, QLatin1StringView name, const QString &value,
+bool appendSwitch(Tails &tails, QLatin1StringView name, const QString &value,
     const QString &workingDirectory, QString &error)
 {
     if (value.startsWith(u'"')) {
-        parts << name + value;
+        tails.add(name + value, name);
         return true;
     }
     if (value.contains(u'"')) {
@@ -34,7 +67,7 @@ bool appendSwitch(QStringList &parts, QLatin1StringView name, const QString &val
         return false;
     }
     const QString path = value.isEmpty() ? value : QDir(workingDirectory).absoluteFilePath(value);
-    parts << name + u'"' + path + u'"';
+    tails.add(name + u'"' + path + u'"', name);
     return true;
 }
 
@@ -54,7 +87,7 @@ ParsedArguments ParseArguments(
     const QStringList &arguments, const ArgumentRules &rules, const QString &workingDirectory)
 {
     ParsedArguments parsed;
-    QStringList parts;
+    Tails parts;
     bool optionsEnded = false;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -68,7 +101,7 @@ ParsedArguments ParseArguments(
                         parts, *it, argument.mid(it->size()), workingDirectory, parsed.error))
                     return parsed;
             } else {
-                parts << argument;
+                parts.add(argument);
             }
             continue;
         }
@@ -87,7 +120,7 @@ ParsedArguments ParseArguments(
                 return parsed;
             }
             if (name == u"--to-tray"_s)
-                parts << u"/TOTRAY"_s;
+                parts.add(u"/TOTRAY"_s);
             else
                 parsed.flags.insert(name);
             continue;
@@ -123,6 +156,6 @@ ParsedArguments ParseArguments(
         }
     }
 
-    parsed.tail = parts.join(u' ');
+    parsed.tails = parts.joined();
     return parsed;
 }
