@@ -1,11 +1,13 @@
 #include "HeadlessCommandTarget.h"
 
 #include "common/LogSink.h"
+#include "extract/ExtractionQueue.h"
 
 using namespace Qt::StringLiterals;
 
-HeadlessCommandTarget::HeadlessCommandTarget(LogSink &log)
-    : m_log(log)
+HeadlessCommandTarget::HeadlessCommandTarget(ExtractionQueue &queue, LogSink &log)
+    : m_queue(queue)
+    , m_log(log)
 { }
 
 void HeadlessCommandTarget::AddScan(const QString &folder)
@@ -14,8 +16,7 @@ void HeadlessCommandTarget::AddScan(const QString &folder)
 }
 
 void HeadlessCommandTarget::AddExtraction(
-    const QString &archive, const QString &destination, int, bool, int)
+    const QString &archive, const QString &destination, int presetResult, bool autoSave, int row)
 {
-    const QString where = destination.isEmpty() ? u"next to the archive"_s : destination;
-    m_log.AddInformation(u"Extraction asked for: "_s + archive + u" to "_s + where);
+    m_queue.AddExtraction(archive, destination, presetResult, autoSave, row);
 }

@@ -2,14 +2,16 @@
 
 #include "common/CommandTarget.h"
 
+class ExtractionQueue;
 class LogSink;
 
-// Stands in for the scanner and the extraction queue until they exist:
-// reports what a command line asked for.
+// What a command line reaches in a headless Tarvo: the extraction queue,
+// and (until the scanner exists) a log line for a folder to scan. There is
+// no window to bring forward.
 class HeadlessCommandTarget final : public CommandTarget
 {
 public:
-    explicit HeadlessCommandTarget(LogSink &log);
+    HeadlessCommandTarget(ExtractionQueue &queue, LogSink &log);
 
     void AddScan(const QString &folder) override;
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
@@ -17,5 +19,6 @@ public:
     void BringToFront() override { }
 
 private:
+    ExtractionQueue &m_queue;
     LogSink &m_log;
 };

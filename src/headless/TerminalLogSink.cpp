@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -48,9 +49,50 @@ void appendRun(
 TerminalLogSink::TerminalLogSink(LogFile &file, std::FILE *out, Colours colours)
     : LogSink(file)
     , m_out(out)
-    , m_colours(
-          colours == Colours::On || (colours == Colours::Auto && out && isatty(fileno(out)) == 1))
+    , m_terminal(out && isatty(fileno(out)) == 1)
+    , m_colours(colours == Colours::On || (colours == Colours::Auto && m_terminal))
 { }
+
+void TerminalLogSink::setStatusLine(const QString &line)
+{
+    if (!m_terminal)
+        return;
+    // A line wider than the terminal would wrap and leave its start behind.
+    QString shown = sanitised(line);
+    winsize size = {};
+    if (::ioctl(fileno(m_out), TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+        shown.truncate(size.ws_col - 1);
+    const std::lock_guard lock(m_lock);
+    eraseStatusLine();
+    m_statusLine = shown.toUtf8();
+    drawStatusLine();
+    std::fflush(m_out);
+}
+
+void TerminalLogSink::holdStatusLine(bool hold)
+{
+    if (!m_terminal)
+        return;
+    const std::lock_guard lock(m_lock);
+    if (hold)
+        eraseStatusLine();
+    m_statusHeld = hold;
+    if (!hold)
+        drawStatusLine();
+    std::fflush(m_out);
+}
+
+void TerminalLogSink::eraseStatusLine()
+{
+    if (!m_statusHeld && !m_statusLine.isEmpty())
+        std::fputs("\r\x1b[K", m_out);
+}
+
+void TerminalLogSink::drawStatusLine()
+{
+    if (!m_statusHeld && !m_statusLine.isEmpty())
+        std::fwrite(m_statusLine.constData(), 1, size_t(m_statusLine.size()), m_out);
+}
 
 void TerminalLogSink::showEntry(const LogEntry &entry)
 {
@@ -68,6 +110,8 @@ void TerminalLogSink::showEntry(const LogEntry &entry)
     const std::lock_guard lock(m_lock);
     if (!m_out)
         return;
+    eraseStatusLine();
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+    drawStatusLine();
     std::fflush(m_out);
 }

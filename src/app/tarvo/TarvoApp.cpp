@@ -1,12 +1,19 @@
 #include "TarvoApp.h"
 
 #include "HeadlessCommandTarget.h"
+#include "HeadlessOwner.h"
 #include "TerminalLogSink.h"
+#include "TerminalPasswordPrompt.h"
+#include "TerminalProgressLine.h"
 #include "common/CommandProcessor.h"
 #include "common/LogFile.h"
 #include "common/SettingsStore.h"
 #include "common/SingleInstance.h"
 #include "common/Version.h"
+#include "extract/CleanupSteps.h"
+#include "extract/ExtractionQueue.h"
+#include "extract/QueueStore.h"
+#include "extract/zip/UnzipLibrary.h"
 #include "platform/CrashHandler.h"
 #include "platform/TerminationSignals.h"
 #include "platform/XdgPaths.h"
@@ -28,6 +35,23 @@ QString crashSubject()
 {
     return u"Tarvo CrashReport v"_s + ProgramVersion().split(u'.').join(u", "_s);
 }
+
+// Queue files and the cleanup after extraction are not built yet; until
+// then the queue lives only as long as the process and nothing is tidied.
+class NoQueueFiles final : public QueueStore
+{
+public:
+    void SaveQueue() override { }
+    void DeleteQueueFile() override { }
+};
+
+class NoCleanup final : public CleanupSteps
+{
+public:
+    void removeArchive(const ThreadInfo &, const QString &) override { }
+    void filterByExtension(const ThreadInfo &) override { }
+    void renameDirectory(const ThreadInfo &) override { }
+};
 
 void writeOpeningLines(LogSink &log)
 {
@@ -86,6 +110,17 @@ TarvoApp::TarvoApp(ParsedArguments arguments)
     : m_arguments(std::move(arguments))
 { }
 
+SingleInstance::HandOver TarvoApp::handOver(SingleInstance &instance)
+{
+    while (!m_arguments.tails.isEmpty()) {
+        const SingleInstance::HandOver result = instance.handOver(m_arguments.tails.first());
+        if (result != SingleInstance::HandOver::Handled)
+            return result; // what is left is ours to act on, or lost with the error
+        m_arguments.tails.removeFirst();
+    }
+    return SingleInstance::HandOver::Handled;
+}
+
 int TarvoApp::run()
 {
     const SettingsStore settings(XdgPaths::settingsFile());
@@ -93,9 +128,7 @@ int TarvoApp::run()
 
     SingleInstance instance(XdgPaths::runtimeDir(), u"Tarvo"_s, u"TarvoWnd"_s);
     if (!instance.tryBecomeFirst()) {
-        if (m_arguments.tail.isEmpty())
-            return 0;
-        switch (instance.handOver(m_arguments.tail)) {
+        switch (handOver(instance)) {
         case SingleInstance::HandOver::Handled:
             return 0;
         case SingleInstance::HandOver::NoListener:
@@ -119,14 +152,39 @@ int TarvoApp::run()
         log.AddError(
             u"Later starts cannot hand over their command line: "_s + instance.listenError());
 
-    HeadlessCommandTarget target(log);
+    UnzipLibrary unzip;
+    if (!unzip.LoadUnzipLibrary()) {
+        log.AddError(
+            u"Failed to load Unzip32.dll library: Unzip functions will not be available!"_s);
+        LOG_DEVINFO(
+            "Shit did not load the unzip thingy... (%s)", qUtf8Printable(unzip.failureReason()));
+    }
+
+    TerminalPasswordPrompt passwordPrompt(log);
+    NoCleanup cleanup;
+    NoQueueFiles queueFiles;
+    HeadlessOwner owner;
+    ExtractionQueue queue({ log, settings, unzip, cleanup, &passwordPrompt,
+                              XdgPaths::configDir() + u"/passwords.txt"_s },
+        { owner, owner, queueFiles });
+    TerminalProgressLine progressLine(queue, log);
+
+    HeadlessCommandTarget target(queue, log);
     CommandProcessor processor(target, log);
 
+    // A headless run ends when nothing is left to do and no hand-over came
+    // in for a while.
     QTimer idleExit;
     idleExit.setSingleShot(true);
     idleExit.setInterval(IdleGraceMs);
-    QObject::connect(&idleExit, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    QObject::connect(&idleExit, &QTimer::timeout, qApp, [&queue] {
+        if (!queue.IsExtracting())
+            QCoreApplication::quit();
+    });
     const bool stay = m_arguments.has(u"--stay"_s);
+    if (!stay)
+        QObject::connect(
+            &queue, &ExtractionQueue::queueWorkedOff, &idleExit, qOverload<>(&QTimer::start));
 
     QObject::connect(
         &instance, &SingleInstance::commandLineReceived, qApp, [&](const QString &tail) {
@@ -139,14 +197,15 @@ int TarvoApp::run()
     QObject::connect(
         &termination, &TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
 
-    processor.ProcessCommandLine(m_arguments.tail);
+    for (const QString &tail : std::as_const(m_arguments.tails))
+        processor.ProcessCommandLine(tail);
     if (!stay)
         idleExit.start();
 
     QCoreApplication::exec();
 
     instance.stop();
+    const int status = queue.anyFailed() ? 1 : 0;
     LOG_INFO("Tarvo is ended");
-    logFile.Close();
-    return 0;
+    return status;
 }

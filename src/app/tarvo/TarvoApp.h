@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CommandLineTail.h"
+#include "common/SingleInstance.h"
 
 // Tarvo's composition root: wires the core objects to the headless front
 // end and runs the start-up order, the event loop and the shut-down.
@@ -16,5 +17,8 @@ public:
     int run();
 
 private:
+    // A second start: hands every tail to the running instance.
+    SingleInstance::HandOver handOver(SingleInstance &instance);
+
     ParsedArguments m_arguments;
 };

@@ -1,0 +1,417 @@
+#include "extract/ExtractionQueue.h"
+
+#include "common/ArchiveNames.h"
+#include "common/LogSink.h"
+#include "common/MainWindowSignals.h"
+#include "common/QuestionAsker.h"
+#include "common/SettingsStore.h"
+#include "extract/QueueStore.h"
+#include "extract/ThreadInfo.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr LogColour AbortColour = LogColours::FileError;
+
+// Nice values for the priority levels lowest … highest. Raising above
+// normal needs privileges; a refused raise leaves the job at normal.
+int niceValueOf(int level)
+{
+    switch (level) {
+    case 0:
+        return 10;
+    case 1:
+        return 5;
+    case 3:
+        return -5;
+    case 4:
+        return -10;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// A job's record and the thread that runs it. The thread exists only from
+// the job's release to its end, so waiting jobs cost no thread.
+struct ExtractionQueue::Job
+{
+    ThreadInfo info;
+    std::thread thread;
+    std::atomic<pid_t> threadId { 0 };
+
+    void join()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+ExtractionQueue::ExtractionQueue(JobServices services, Owner owner, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_owner(owner)
+{
+    SetPriority(settingOf("ThreadPriority", 2));
+}
+
+ExtractionQueue::~ExtractionQueue()
+{
+    for (Job *job : snapshot())
+        stopJob(*job);
+}
+
+// The main thread alone removes jobs, so the records stay valid after the
+// lock is let go; a job's thread may append meanwhile.
+std::vector<ExtractionQueue::Job *> ExtractionQueue::snapshot() const
+{
+    const std::lock_guard lock(m_lock);
+    std::vector<Job *> jobs;
+    jobs.reserve(m_jobs.size());
+    for (const auto &job : m_jobs)
+        jobs.push_back(job.get());
+    return jobs;
+}
+
+int ExtractionQueue::settingOf(const char *key, int defaultValue) const
+{
+    return m_services.settings.GetProfileInt(
+        SettingsStore::Section, QString::fromLatin1(key), defaultValue);
+}
+
+void ExtractionQueue::AddExtraction(
+    const QString &archive, const QString &destination, int presetResult, bool autoSave, int row)
+{
+    Q_UNUSED(row) // every caller appends
+    auto job = std::make_unique<Job>();
+    job->info.archive = archive;
+    job->info.destination = destination.isEmpty()
+        ? archive.left(std::max<qsizetype>(archive.lastIndexOf(u'/'), 0))
+        : destination;
+    if (job->info.destination.isEmpty() && archive.startsWith(u'/'))
+        job->info.destination = u"/"_s;
+    if (presetResult != ThreadInfo::None) {
+        job->info.waiting = true;
+        job->info.abort = true;
+        job->info.finished = true;
+        job->info.result = presetResult;
+    }
+    append(std::move(job), autoSave);
+}
+
+void ExtractionQueue::append(std::unique_ptr<Job> job, bool autoSave)
+{
+    Job *added = job.get();
+    const int presetResult = job->info.result;
+    {
+        const std::lock_guard lock(m_lock);
+        job->info.id = m_nextId++;
+        job->info.row = int(m_jobs.size());
+        if (presetResult == ThreadInfo::None) {
+            const bool unfinished = std::any_of(m_jobs.begin(), m_jobs.end(),
+                [](const auto &j) { return !j->info.finished.load(); });
+            job->info.waiting = unfinished;
+        }
+        m_jobs.push_back(std::move(job));
+    }
+    Q_EMIT jobAdded(added->info.id, added->info.archive, presetResult);
+
+    if (presetResult == ThreadInfo::None && !added->info.waiting)
+        start(*added);
+
+    if (autoSave && settingOf("AutoSaveOnChange", 1) == 1) {
+        // Jobs offer inner archives from their own thread; the store is
+        // the main thread's.
+        if (QThread::currentThread() == thread())
+            m_owner.store.SaveQueue();
+        else
+            QMetaObject::invokeMethod(
+                this, [this] { m_owner.store.SaveQueue(); }, Qt::QueuedConnection);
+    }
+}
+
+void ExtractionQueue::start(Job &job)
+{
+    job.join();
+    job.info.waiting = false;
+    Q_EMIT jobStarted(job.info.id);
+    job.thread = std::thread([this, &job] {
+        job.threadId = pid_t(::syscall(SYS_gettid));
+        ::setpriority(PRIO_PROCESS, id_t(job.threadId.load()), m_niceValue);
+        const DriverOutcome outcome = RunExtractJob(job.info, m_services, *this, m_pause);
+        if (outcome == DriverOutcome::Aborted)
+            return; // whoever aborted it reports the end
+        const quint64 id = job.info.id;
+        const bool failed = outcome == DriverOutcome::Failed;
+        QMetaObject::invokeMethod(
+            this, [this, id, failed] { onJobEnded(id, failed); }, Qt::QueuedConnection);
+    });
+}
+
+void ExtractionQueue::onJobEnded(quint64 id, bool failed)
+{
+    if (id == 0) {
+        for (Job *job : snapshot()) {
+            if (!job->info.finished && job->info.waiting) {
+                start(*job);
+                return;
+            }
+        }
+    } else if (Job *job = find(id)) {
+        job->join();
+        if (failed)
+            m_anyFailed = true;
+        Q_EMIT jobEnded(id, failed);
+    }
+
+    if (!releasePass()) {
+        if (settingOf("Flash", 0) == 1)
+            m_owner.window.Flash();
+        if (settingOf("ToFront", 0) == 1)
+            m_owner.window.ToFront();
+        m_owner.store.DeleteQueueFile();
+        if (!IsExtracting())
+            Q_EMIT queueWorkedOff();
+        return;
+    }
+    if (settingOf("AutoSaveOnChange", 1) == 1)
+        m_owner.store.SaveQueue();
+}
+
+bool ExtractionQueue::releasePass()
+{
+    const std::vector<Job *> jobs = snapshot();
+    // One job at a time: nothing is released while one still works.
+    const bool working = std::any_of(jobs.begin(), jobs.end(),
+        [](const Job *job) { return !job->info.finished && !job->info.waiting; });
+    if (working)
+        return false;
+
+    bool released = false;
+    for (size_t i = 0; i + 1 < jobs.size(); ++i) {
+        Job &previous = *jobs[i];
+        Job &next = *jobs[i + 1];
+        if (!previous.info.finished || !next.info.waiting)
+            continue;
+        released = true;
+        if (next.info.finished) {
+            next.info.waiting = false; // a preset job: nothing to run
+            continue;
+        }
+        start(next);
+        break;
+    }
+    return released;
+}
+
+void ExtractionQueue::stopJob(Job &job)
+{
+    job.info.abort = true;
+    m_pause.wakeAll();
+    if (job.thread.joinable()) {
+        job.join();
+    } else {
+        // Never released: no thread to wait for.
+        job.info.finished = true;
+    }
+}
+
+void ExtractionQueue::renumber()
+{
+    for (size_t i = 0; i < m_jobs.size(); ++i)
+        m_jobs[i]->info.row = int(i);
+}
+
+void ExtractionQueue::AbortSelected(int row)
+{
+    const std::vector<Job *> jobs = snapshot();
+    if (row < 0 || size_t(row) >= jobs.size())
+        return;
+    if (settingOf("ConfirmationLevel", 1) >= 1
+        && !m_owner.questions.askYesNo(
+            u"Do you want to abort/clear selected extraction?"_s, u"Abort/clear extraction?"_s)) {
+        Q_EMIT abortBoxesCleared();
+        return;
+    }
+    Job &job = *jobs[size_t(row)];
+    const bool wasRunning = !job.info.finished && !job.info.waiting;
+    if (!job.info.finished)
+        stopJob(job);
+    job.join();
+
+    const quint64 id = job.info.id;
+    const QString archive = job.info.archive;
+    {
+        const std::lock_guard lock(m_lock);
+        m_jobs.erase(m_jobs.begin() + row);
+        renumber();
+    }
+    if (settingOf("AutoSaveOnChange", 1) == 1)
+        m_owner.store.SaveQueue();
+    if (wasRunning) {
+        QMetaObject::invokeMethod(
+            this, [this] { onJobEnded(0, false); }, Qt::QueuedConnection);
+        m_services.log.AddInformation(u"Aborted extract: "_s + archive, AbortColour);
+    } else {
+        m_services.log.AddInformation(u"Clearing extract: "_s + archive, LogColours::Black);
+    }
+    Q_EMIT jobRemoved(id);
+}
+
+void ExtractionQueue::AbortAll()
+{
+    if (settingOf("ConfirmationLevel", 1) >= 1
+        && !m_owner.questions.askYesNo(
+            u"Do you want to abort/clear each extraction?"_s, u"Abort/Clear extraction?"_s)) {
+        Q_EMIT abortBoxesCleared();
+        return;
+    }
+    for (Job *job : snapshot())
+        stopJob(*job);
+    std::vector<std::unique_ptr<Job>> removed;
+    {
+        const std::lock_guard lock(m_lock);
+        removed.swap(m_jobs);
+    }
+    for (const auto &job : removed)
+        Q_EMIT jobRemoved(job->info.id);
+    m_owner.store.DeleteQueueFile();
+    m_services.log.AddInformation(u"All extraction aborted/cleared"_s, LogColours::Black);
+    Q_EMIT queueWorkedOff();
+}
+
+void ExtractionQueue::AbortCurrent()
+{
+    m_aborting = true;
+    const std::vector<Job *> jobs = snapshot();
+    const auto current = std::find_if(
+        jobs.begin(), jobs.end(), [](const Job *job) { return !job->info.finished; });
+    if (current == jobs.end()) {
+        m_services.log.AddError(
+            u"Aborted current failed! This error should be reported"_s, LogColour { 50, 0, 0 });
+        m_aborting = false;
+        return;
+    }
+    Job &job = **current;
+    stopJob(job);
+    job.info.result = ThreadInfo::Failed;
+    const quint64 id = job.info.id;
+    QMetaObject::invokeMethod(
+        this, [this, id] { onJobEnded(id, true); }, Qt::QueuedConnection);
+    m_services.log.AddInformation(u"Aborted extract: "_s + job.info.archive, AbortColour);
+    m_aborting = false;
+}
+
+void ExtractionQueue::SetPaused(bool paused)
+{
+    m_pause.setPaused(paused);
+}
+
+bool ExtractionQueue::IsPaused() const
+{
+    return m_pause.isPaused();
+}
+
+void ExtractionQueue::SetPriority(int level)
+{
+    m_niceValue = niceValueOf(level);
+    for (Job *job : snapshot()) {
+        if (!job->info.finished && job->threadId != 0)
+            ::setpriority(PRIO_PROCESS, id_t(job->threadId.load()), m_niceValue);
+    }
+}
+
+bool ExtractionQueue::IsExtracting() const
+{
+    const std::lock_guard lock(m_lock);
+    return std::any_of(
+        m_jobs.begin(), m_jobs.end(), [](const auto &job) { return !job->info.finished; });
+}
+
+bool ExtractionQueue::isWaiting(const QString &path, int row, bool archive) const
+{
+    const std::lock_guard lock(m_lock);
+    return std::any_of(m_jobs.begin(), m_jobs.end(), [&](const auto &job) {
+        const ThreadInfo &info = job->info;
+        return info.row != row && !info.finished && info.waiting
+            && (archive ? info.archive : info.destination).contains(path);
+    });
+}
+
+bool ExtractionQueue::IsArchiveWaiting(const QString &path, int row) const
+{
+    return isWaiting(path, row, true);
+}
+
+bool ExtractionQueue::IsDestinationWaiting(const QString &path, int row) const
+{
+    return isWaiting(path, row, false);
+}
+
+QList<ExtractionQueue::Row> ExtractionQueue::rows() const
+{
+    const std::lock_guard lock(m_lock);
+    QList<Row> result;
+    for (const auto &job : m_jobs) {
+        const ThreadInfo &info = job->info;
+        result.append({ info.id, info.archive, info.destination, info.result, info.finished,
+            info.waiting, info.doneBytes, info.totalBytes });
+    }
+    return result;
+}
+
+int ExtractionQueue::rowOf(quint64 id) const
+{
+    const std::lock_guard lock(m_lock);
+    for (size_t i = 0; i < m_jobs.size(); ++i) {
+        if (m_jobs[i]->info.id == id)
+            return int(i);
+    }
+    return -1;
+}
+
+bool ExtractionQueue::anyFailed() const
+{
+    return m_anyFailed;
+}
+
+ExtractionQueue::Job *ExtractionQueue::find(quint64 id) const
+{
+    for (Job *job : snapshot()) {
+        if (job->info.id == id)
+            return job;
+    }
+    return nullptr;
+}
+
+void ExtractionQueue::progress(quint64 jobId, int percent)
+{
+    if (percent <= 100)
+        Q_EMIT jobProgress(jobId, percent);
+}
+
+void ExtractionQueue::currentFile(quint64 jobId, const QString &name)
+{
+    Q_EMIT jobCurrentFile(jobId, name);
+}
+
+void ExtractionQueue::offerArchive(quint64, const QString &path)
+{
+    // Only first volumes are queued; later volumes come with their set.
+    if (!IsFirstVolume(path))
+        return;
+    auto job = std::make_unique<Job>();
+    job->info.archive = path;
+    job->info.destination = path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
+    append(std::move(job), true);
+}

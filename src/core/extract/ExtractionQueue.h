@@ -1,0 +1,120 @@
+#pragma once
+
+#include "extract/ExtractJob.h"
+#include "extract/JobEvents.h"
+#include "extract/PauseGate.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class MainWindowSignals;
+class QuestionAsker;
+class QueueStore;
+
+// The extraction queue: jobs in order, one working at a time. It lives on
+// the main thread, which alone adds, removes and renumbers jobs; a running
+// job reaches it only through its lock (offering an inner archive, asking
+// what is waiting) and through queued signals, so a job never waits for
+// the main thread.
+class ExtractionQueue final : public QObject, public JobEvents
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ExtractionQueue)
+
+public:
+    struct Owner
+    {
+        QuestionAsker &questions;
+        MainWindowSignals &window;
+        QueueStore &store;
+    };
+
+    // A row as the list shows it.
+    struct Row
+    {
+        quint64 id;
+        QString archive;
+        QString destination;
+        int result;
+        bool finished;
+        bool waiting;
+        quint64 doneBytes;
+        quint64 totalBytes;
+    };
+
+    ExtractionQueue(JobServices services, Owner owner, QObject *parent = nullptr);
+    // Aborts every job and waits for each to stop.
+    ~ExtractionQueue() override;
+
+    // row -1 appends. presetResult 1 or 2: a job loaded as done or failed,
+    // which never runs.
+    void AddExtraction(const QString &archive, const QString &destination, int presetResult,
+        bool autoSave, int row = -1);
+    void AbortSelected(int row);
+    void AbortAll();
+    void AbortCurrent();
+    void SetPaused(bool paused);
+    bool IsPaused() const;
+    void SetPriority(int level);
+    bool IsExtracting() const;
+    bool IsAborting() const { return m_aborting; }
+
+    // Asked from a job's thread during its cleanup: is a job other than
+    // row's, unfinished and waiting, using an archive (or destination)
+    // that contains path?
+    bool IsArchiveWaiting(const QString &path, int row) const;
+    bool IsDestinationWaiting(const QString &path, int row) const;
+
+    QList<Row> rows() const;
+    int rowOf(quint64 id) const;
+    // True when a job of this run failed.
+    bool anyFailed() const;
+
+    // JobEvents, called on a job's thread.
+    void progress(quint64 jobId, int percent) override;
+    void currentFile(quint64 jobId, const QString &name) override;
+    void offerArchive(quint64 jobId, const QString &path) override;
+
+Q_SIGNALS:
+    void jobAdded(quint64 id, const QString &archive, int presetResult);
+    void jobRemoved(quint64 id);
+    void jobProgress(quint64 id, int percent);
+    void jobCurrentFile(quint64 id, const QString &name);
+    void jobStarted(quint64 id);
+    // The done or failed icon of a job that ended.
+    void jobEnded(quint64 id, bool failed);
+    // Answered No to an abort question: every "Abort" box goes back to unticked.
+    void abortBoxesCleared();
+    // Nothing is left to run.
+    void queueWorkedOff();
+
+private:
+    struct Job;
+
+    void append(std::unique_ptr<Job> job, bool autoSave);
+    void start(Job &job);
+    // What a job's thread posts when it ended by itself; id 0 when a
+    // running job was removed.
+    void onJobEnded(quint64 id, bool failed);
+    bool releasePass();
+    void stopJob(Job &job);
+    void renumber();
+    bool isWaiting(const QString &path, int row, bool archive) const;
+    int settingOf(const char *key, int defaultValue) const;
+    Job *find(quint64 id) const;
+    std::vector<Job *> snapshot() const;
+
+    JobServices m_services;
+    Owner m_owner;
+    PauseGate m_pause;
+    mutable std::mutex m_lock; // guards m_jobs against the jobs' threads
+    std::vector<std::unique_ptr<Job>> m_jobs;
+    quint64 m_nextId = 1;
+    int m_niceValue = 0;
+    bool m_aborting = false;
+    bool m_anyFailed = false;
+};

@@ -1,0 +1,412 @@
+#include "FakeJob.h"
+#include "common/MainWindowSignals.h"
+#include "common/QuestionAsker.h"
+#include "extract/CleanupSteps.h"
+#include "extract/ExtractionQueue.h"
+#include "extract/QueueStore.h"
+#include "extract/zip/UnzipLibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <condition_variable>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Jobs of archives of no known kind go straight to the cleanup steps; this
+// cleanup holds each job there until the test lets it go, and records what
+// ran when.
+class GatedCleanup final : public CleanupSteps
+{
+public:
+    void removeArchive(const ThreadInfo &job, const QString &) override
+    {
+        std::unique_lock lock(m_mutex);
+        const QString name = job.archive.section(u'/', -1);
+        log << u"start "_s + name;
+        ++working;
+        maxWorking = std::max(maxWorking, working);
+        niceValues << ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+        if (onStart)
+            onStart(job);
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return released.contains(name) || job.abort.load(); });
+        --working;
+        log << (job.abort ? u"aborted "_s : u"end "_s) + name;
+    }
+    void filterByExtension(const ThreadInfo &) override { }
+    void renameDirectory(const ThreadInfo &) override { }
+
+    void release(const QString &name)
+    {
+        const std::lock_guard lock(m_mutex);
+        released << name;
+        m_changed.notify_all();
+    }
+    QStringList logged()
+    {
+        const std::lock_guard lock(m_mutex);
+        return log;
+    }
+    bool waitForStart(const QString &name)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(
+            lock, std::chrono::seconds(20), [&] { return log.contains(u"start "_s + name); });
+    }
+
+    std::function<void(const ThreadInfo &)> onStart;
+    QStringList log;
+    QStringList released;
+    QList<int> niceValues;
+    int working = 0;
+    int maxWorking = 0;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+};
+
+class FakeOwner final : public QuestionAsker, public MainWindowSignals, public QueueStore
+{
+public:
+    bool askYesNo(const QString &text, const QString &caption) override
+    {
+        questions << caption + u": "_s + text;
+        return answer;
+    }
+    void Flash() override { calls << u"Flash"_s; }
+    void ToFront() override { calls << u"ToFront"_s; }
+    void SaveQueue() override { calls << u"SaveQueue"_s; }
+    void DeleteQueueFile() override { calls << u"DeleteQueueFile"_s; }
+
+    bool answer = true;
+    QStringList questions;
+    QStringList calls;
+};
+
+} // namespace
+
+class TestExtractionQueue : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<RecordingLogSink> m_log;
+    std::unique_ptr<GatedCleanup> m_cleanup;
+    std::unique_ptr<FakeOwner> m_owner;
+    std::unique_ptr<UnzipLibrary> m_unzip;
+    std::unique_ptr<ExtractionQueue> m_queue;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    void add(const QString &name, int preset = 0)
+    {
+        m_queue->AddExtraction(path(name), QString(), preset, true);
+    }
+
+    QList<int> results() const
+    {
+        QList<int> list;
+        for (const ExtractionQueue::Row &row : m_queue->rows())
+            list << row.result;
+        return list;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_settings = std::make_unique<SettingsStore>(path(u"Tarvo.conf"_s));
+        QFile::remove(m_settings->filePath());
+        m_log = std::make_unique<RecordingLogSink>();
+        m_cleanup = std::make_unique<GatedCleanup>();
+        m_owner = std::make_unique<FakeOwner>();
+        m_unzip = std::make_unique<UnzipLibrary>();
+        m_queue = std::make_unique<ExtractionQueue>(
+            JobServices { *m_log, *m_settings, *m_unzip, *m_cleanup, nullptr, QString() },
+            ExtractionQueue::Owner { *m_owner, *m_owner, *m_owner });
+    }
+    void cleanup()
+    {
+        for (const QString &name : { u"a.txt"_s, u"b.txt"_s, u"c.txt"_s, u"d.txt"_s })
+            m_cleanup->release(name);
+        m_queue.reset();
+    }
+
+    void jobsRunOneAfterAnotherInOrder()
+    {
+        QSignalSpy workedOff(m_queue.get(), &ExtractionQueue::queueWorkedOff);
+        add(u"a.txt"_s);
+        add(u"b.txt"_s);
+        add(u"c.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        QVERIFY(m_queue->IsExtracting());
+        QTest::qWait(100);
+        QCOMPARE(m_cleanup->logged(), QStringList { u"start a.txt"_s });
+
+        m_cleanup->release(u"b.txt"_s); // released early: still waits its turn
+        m_cleanup->release(u"c.txt"_s);
+        m_cleanup->release(u"a.txt"_s);
+        QTRY_COMPARE(workedOff.size(), 1);
+        QCOMPARE(m_cleanup->logged(),
+            (QStringList { u"start a.txt"_s, u"end a.txt"_s, u"start b.txt"_s, u"end b.txt"_s,
+                u"start c.txt"_s, u"end c.txt"_s }));
+        QCOMPARE(m_cleanup->maxWorking, 1);
+        QCOMPARE(results(), (QList<int> { 1, 1, 1 }));
+        QVERIFY(!m_queue->IsExtracting());
+        QVERIFY(!m_queue->anyFailed());
+        QCOMPARE(m_owner->calls.last(), u"DeleteQueueFile"_s);
+        QVERIFY(m_log->entries().contains(
+            u"Information: |%1 is finished unpacking...|0,150,50"_s.arg(path(u"c.txt"_s))));
+    }
+
+    void presetJobsNeverRunAndAreReleasedInOnePass()
+    {
+        add(u"a.txt"_s);
+        add(u"p.txt"_s, 1);
+        add(u"f.txt"_s, 2);
+        add(u"b.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        QCOMPARE(results(), (QList<int> { 0, 1, 2, 0 }));
+        m_cleanup->release(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"b.txt"_s));
+        m_cleanup->release(u"b.txt"_s);
+        QTRY_VERIFY(!m_queue->IsExtracting());
+        QCOMPARE(results(), (QList<int> { 1, 1, 2, 1 }));
+        QVERIFY(!m_cleanup->logged().join(u' ').contains(u"p.txt"_s));
+    }
+
+    void addingToAFinishedQueueStartsAtOnce()
+    {
+        add(u"p.txt"_s, 1);
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+    }
+
+    void abortingTheRunningJobStartsTheNext()
+    {
+        add(u"a.txt"_s);
+        add(u"b.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        m_queue->AbortSelected(0);
+        QCOMPARE(m_owner->questions,
+            QStringList { u"Abort/clear extraction?: Do you want to abort/clear selected "
+                          "extraction?"_s });
+        QVERIFY(m_cleanup->waitForStart(u"b.txt"_s));
+        QCOMPARE(m_queue->rows().size(), 1);
+        QVERIFY(m_log->entries().contains(
+            u"Information: |Aborted extract: %1|190,50,0"_s.arg(path(u"a.txt"_s))));
+        // An aborted job is not a success, nor a failure reported by the job.
+        QVERIFY(!m_log->entries().join(u'\n').contains(path(u"a.txt"_s) + u" is finished"_s));
+    }
+
+    void clearingAFinishedJobOnlyRemovesIt()
+    {
+        add(u"a.txt"_s);
+        add(u"b.txt"_s);
+        m_cleanup->release(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"b.txt"_s));
+        QTRY_COMPARE(results().first(), 1);
+        QSignalSpy removed(m_queue.get(), &ExtractionQueue::jobRemoved);
+        m_queue->AbortSelected(0);
+        QCOMPARE(removed.size(), 1);
+        QVERIFY(m_log->entries().contains(
+            u"Information: |Clearing extract: %1|0,0,0"_s.arg(path(u"a.txt"_s))));
+        QCOMPARE(m_queue->rows().size(), 1);
+        QVERIFY(m_queue->IsExtracting());
+    }
+
+    void answeringNoChangesNothing()
+    {
+        m_owner->answer = false;
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        QSignalSpy cleared(m_queue.get(), &ExtractionQueue::abortBoxesCleared);
+        m_queue->AbortSelected(0);
+        m_queue->AbortAll();
+        QCOMPARE(cleared.size(), 2);
+        QCOMPARE(m_owner->questions.size(), 2);
+        QCOMPARE(m_owner->questions.last(),
+            u"Abort/Clear extraction?: Do you want to abort/clear each extraction?"_s);
+        QCOMPARE(m_queue->rows().size(), 1);
+        QVERIFY(m_queue->IsExtracting());
+    }
+
+    void confirmationLevelZeroAsksNothing()
+    {
+        m_settings->WriteProfileInt(SettingsStore::Section, u"ConfirmationLevel"_s, 0);
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        m_queue->AbortSelected(0);
+        QVERIFY(m_owner->questions.isEmpty());
+        QVERIFY(m_queue->rows().isEmpty());
+    }
+
+    void abortAllEmptiesTheQueue()
+    {
+        add(u"a.txt"_s);
+        add(u"b.txt"_s);
+        add(u"c.txt"_s, 1);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        m_owner->calls.clear();
+        m_queue->AbortAll();
+        QVERIFY(m_queue->rows().isEmpty());
+        QVERIFY(!m_queue->IsExtracting());
+        QCOMPARE(m_owner->calls, QStringList { u"DeleteQueueFile"_s });
+        QVERIFY(m_log->entries().contains(u"Information: |All extraction aborted/cleared|0,0,0"_s));
+        QVERIFY(!m_cleanup->logged().contains(u"start b.txt"_s));
+    }
+
+    void abortCurrentFailsTheJobAndGoesOn()
+    {
+        add(u"a.txt"_s);
+        add(u"b.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        QSignalSpy ended(m_queue.get(), &ExtractionQueue::jobEnded);
+        m_queue->AbortCurrent();
+        QVERIFY(m_cleanup->waitForStart(u"b.txt"_s));
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().at(1).toBool(), true);
+        QCOMPARE(results().first(), 2);
+        QVERIFY(m_queue->anyFailed());
+        QVERIFY(m_log->entries().contains(
+            u"Information: |Aborted extract: %1|190,50,0"_s.arg(path(u"a.txt"_s))));
+        QVERIFY(!m_queue->IsAborting());
+    }
+
+    void abortCurrentWithNothingRunning()
+    {
+        m_queue->AbortCurrent();
+        QCOMPARE(m_log->entries(),
+            QStringList {
+                u"*Error*: |Aborted current failed! This error should be reported|50,0,0"_s });
+    }
+
+    void abortWhilePausedEndsTheJob()
+    {
+        m_queue->SetPaused(true);
+        QVERIFY(m_queue->IsPaused());
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        m_cleanup->release(u"a.txt"_s);
+        // The job now sleeps at the pause gate after its first cleanup step.
+        QTest::qWait(200);
+        QVERIFY(m_queue->IsExtracting());
+        m_queue->AbortSelected(0);
+        QVERIFY(m_queue->rows().isEmpty());
+        m_queue->SetPaused(false);
+    }
+
+    void pauseHoldsTheJobUntilResumed()
+    {
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        m_queue->SetPaused(true);
+        m_cleanup->release(u"a.txt"_s);
+        QTest::qWait(300);
+        QCOMPARE(results(), QList<int> { 0 });
+        m_queue->SetPaused(false);
+        QTRY_COMPARE(results(), QList<int> { 1 });
+    }
+
+    void innerArchivesAreQueuedBeforeTheJobGoesOn()
+    {
+        QStringList seenWaiting;
+        m_cleanup->onStart = [&](const ThreadInfo &job) {
+            if (!job.archive.endsWith(u"a.txt"_s))
+                return;
+            for (const QString &offer : { u"/x/Movie.part2.rar"_s, u"/x/Movie.part01.rar"_s,
+                     u"/x/pack.zip"_s, u"/x/notes.rar.txt"_s })
+                m_queue->offerArchive(job.id, offer);
+            if (m_queue->IsArchiveWaiting(u"Movie.part01"_s, job.row))
+                seenWaiting << u"archive"_s;
+            if (m_queue->IsDestinationWaiting(u"/x"_s, job.row))
+                seenWaiting << u"destination"_s;
+            if (!m_queue->IsArchiveWaiting(u"a.txt"_s, job.row))
+                seenWaiting << u"not itself"_s;
+        };
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        QCOMPARE(seenWaiting, (QStringList { u"archive"_s, u"destination"_s, u"not itself"_s }));
+        QList<QString> queued;
+        for (const ExtractionQueue::Row &row : m_queue->rows())
+            queued << row.archive + u" -> "_s + row.destination;
+        QCOMPARE(queued,
+            (QList<QString> { path(u"a.txt"_s) + u" -> "_s + m_dir.path(),
+                u"/x/Movie.part01.rar -> /x"_s, u"/x/pack.zip -> /x"_s,
+                u"/x/notes.rar.txt -> /x"_s }));
+        m_queue->AbortAll();
+    }
+
+    void endOfListSignals_data()
+    {
+        QTest::addColumn<int>("flash");
+        QTest::addColumn<int>("toFront");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("neither") << 0 << 0 << QStringList { u"DeleteQueueFile"_s };
+        QTest::newRow("both") << 1 << 1
+                              << QStringList { u"Flash"_s, u"ToFront"_s, u"DeleteQueueFile"_s };
+        QTest::newRow("flash") << 1 << 0 << QStringList { u"Flash"_s, u"DeleteQueueFile"_s };
+    }
+    void endOfListSignals()
+    {
+        QFETCH(int, flash);
+        QFETCH(int, toFront);
+        QFETCH(QStringList, calls);
+        m_settings->WriteProfileInt(SettingsStore::Section, u"Flash"_s, flash);
+        m_settings->WriteProfileInt(SettingsStore::Section, u"ToFront"_s, toFront);
+        m_settings->WriteProfileInt(SettingsStore::Section, u"AutoSaveOnChange"_s, 0);
+        add(u"a.txt"_s);
+        m_cleanup->release(u"a.txt"_s);
+        QTRY_VERIFY(!m_queue->IsExtracting());
+        QTRY_COMPARE(m_owner->calls, calls);
+    }
+
+    void priorityLevels_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("nice");
+        QTest::newRow("lowest") << 0 << 10;
+        QTest::newRow("below normal") << 1 << 5;
+        QTest::newRow("normal") << 2 << 0;
+        QTest::newRow("out of range") << 7 << 0;
+    }
+    void priorityLevels()
+    {
+        QFETCH(int, level);
+        QFETCH(int, nice);
+        m_queue->SetPriority(level);
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        QCOMPARE(m_cleanup->niceValues.first(), nice + ::getpriority(PRIO_PROCESS, 0));
+    }
+
+    // Waiting jobs hold no thread: a long queue stays cheap.
+    void tenThousandWaitingJobsHoldNoThreads()
+    {
+        m_settings->WriteProfileInt(SettingsStore::Section, u"AutoSaveOnChange"_s, 0);
+        add(u"a.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        for (int i = 0; i < 10000; ++i)
+            add(u"w%1.txt"_s.arg(i));
+        QFile status(u"/proc/self/status"_s);
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("Threads:");
+        const int threads = text.mid(at + 8, text.indexOf('\n', at) - at - 8).trimmed().toInt();
+        QVERIFY2(threads <= 8, QByteArray::number(threads).constData());
+        m_queue->AbortAll();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExtractionQueue)
+#include "tst_extractionqueue.moc"
