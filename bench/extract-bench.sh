@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Whole-program extraction speed of a headless tarvo against the tools a
+# user would use instead, in one interleaved run on warm caches:
+#   RAR5 set of 5 volumes, default method     tarvo vs `unrar x`
+#   RAR5 set of 5 volumes, stored             tarvo vs `unrar x`
+#   ZIP of 200 deflate entries                tarvo vs `unzip` (and `7z x`)
+# and a queue of 10,000 jobs (threads and resident memory while one runs).
+#
+#   bench/extract-bench.sh [runs per tool, default 3]
+# Scratch data (about 3 GiB) goes to $BENCH_DIR (default /tmp/tarvo-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-3}
+scratch=${BENCH_DIR:-/tmp/tarvo-bench}
+repo=$PWD
+tarvo=$repo/${BUILD_DIR:-build}/bin/tarvo
+
+need=(rar unrar unzip zip 7zip time)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  scripts/setup.sh
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+[ -x "$tarvo" ] || { scripts/setup.sh; cmake --build "${BUILD_DIR:-build}" --target tarvo; }
+
+mkdir -p "$scratch"
+cd "$scratch"
+
+# 800 MiB of text-like data that compresses about as downloads of logs and
+# documents do, the same on every run.
+if [ ! -f payload/.done ]; then
+  rm -rf payload && mkdir -p payload
+  python3 - <<'PY'
+import random
+random.seed(1)
+words = [("".join(random.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(random.randint(2, 9))))
+         for _ in range(5000)]
+for i in range(200):
+    with open(f"payload/file{i:03}.txt", "w") as f:
+        size = 0
+        lines = []
+        while size < 4 * 1024 * 1024:
+            line = " ".join(random.choices(words, k=12)) + " " + str(random.getrandbits(64)) + "\n"
+            lines.append(line)
+            size += len(line)
+        f.write("".join(lines)[: 4 * 1024 * 1024])
+PY
+  touch payload/.done
+fi
+[ -f rar-default.part1.rar ] || rar a -ma5 -m3 -v170m -idq rar-default.rar payload/*.txt
+[ -f rar-stored.part1.rar ] || rar a -ma5 -m0 -v170m -idq rar-stored.rar payload/*.txt
+[ -f deflate.zip ] || zip -q -r deflate.zip payload -x payload/.done
+
+export XDG_CONFIG_HOME=$scratch/xdg/config XDG_STATE_HOME=$scratch/xdg/state \
+  XDG_DATA_HOME=$scratch/xdg/data XDG_RUNTIME_DIR=$scratch/xdg/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# Runs a command into a fresh output folder; appends "wall user maxrss_kib".
+measure() {
+  local label=$1; shift
+  rm -rf out && mkdir out
+  sync
+  /usr/bin/time -f "%e %U %M" -o time.txt "$@" >/dev/null 2>&1 || { echo "$label failed" >&2; exit 1; }
+  echo "$(cat time.txt)" >> "results-$label.txt"
+  rm -rf out
+}
+
+rm -f results-*.txt
+for _ in $(seq "$runs"); do
+  measure unrar-default unrar x -idq -o+ rar-default.part1.rar out/
+  measure tarvo-default "$tarvo" --headless --add-archive rar-default.part1.rar --destination out/
+  measure unrar-stored unrar x -idq -o+ rar-stored.part1.rar out/
+  measure tarvo-stored "$tarvo" --headless --add-archive rar-stored.part1.rar --destination out/
+  measure unzip unzip -q -o deflate.zip -d out
+  measure 7z 7zz x -y -bd -oout deflate.zip
+  measure tarvo-zip "$tarvo" --headless --add-archive deflate.zip --destination out/
+done
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+col() { awk -v c="$2" '{print $c}' "results-$1.txt" | median; }
+
+printf '\n%-14s %9s %9s %10s\n' tool "wall s" "user s" "max RSS MiB"
+for label in unrar-default tarvo-default unrar-stored tarvo-stored unzip 7z tarvo-zip; do
+  printf '%-14s %9s %9s %10d\n' "$label" "$(col "$label" 1)" "$(col "$label" 2)" \
+    $(( $(col "$label" 3) / 1024 ))
+done
+ratio() { awk -v a="$(col "$1" 1)" -v b="$(col "$2" 1)" 'BEGIN {printf "%.2f", a / b}'; }
+echo
+echo "wall-time ratios (lower is faster):"
+echo "  tarvo / unrar x, default method: $(ratio tarvo-default unrar-default)"
+echo "  tarvo / unrar x, stored:         $(ratio tarvo-stored unrar-stored)"
+echo "  tarvo / unzip:                   $(ratio tarvo-zip unzip)"
+echo "  tarvo / 7zz x:                   $(ratio tarvo-zip 7z)"
+
+# 10,000 jobs at once: one long job runs, the rest wait.
+echo
+cp -f "$repo/tests/data/rar5/zeros-700mib.rar" "$scratch/zeros.rar"
+args=(--headless --add-archive "$scratch/zeros.rar" --destination "$scratch/out/zeros/")
+for i in $(seq 10000); do args+=(--add-archive "$scratch/none/job$i.txt"); done
+"$tarvo" "${args[@]}" >/dev/null 2>&1 &
+pid=$!
+sleep 2
+threads=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status")
+rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+wait "$pid" || true
+rm -rf "$scratch/out"
+echo "10,000 jobs queued: $threads threads, $(( rss / 1024 )) MiB resident while the first runs"

@@ -1,0 +1,286 @@
+// Runs the built tarvo headless on the real test archives and looks at the
+// files it leaves, as a user would.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+#include <zlib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString tarvoPath = QStringLiteral(TARVO_BIN_DIR "/tarvo");
+const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
+
+// Expected files as "relative path size crc".
+using Expected = QStringList;
+
+QString describe(const QString &root, const QString &relative)
+{
+    QFile file(root + u'/' + relative);
+    if (!file.open(QIODevice::ReadOnly))
+        return relative + u" missing"_s;
+    const QByteArray data = file.readAll();
+    const uLong crc
+        = crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+    return u"%1 %2 %3"_s.arg(relative).arg(data.size()).arg(qulonglong(crc), 8, 16, QChar(u'0'));
+}
+
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestTarvoExtract : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QString m_output;
+
+    QString path(const QString &relative) const { return m_home.filePath(relative); }
+
+    // Runs a headless tarvo to its end; returns the exit code.
+    int tarvo(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
+        env.insert(u"XDG_STATE_HOME"_s, path(u"state"_s));
+        env.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
+        env.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // No controlling terminal: nobody can be asked for a password.
+        process.setChildProcessModifier([] { ::setsid(); });
+        process.start(tarvoPath, QStringList { u"--headless"_s } + arguments);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        m_output = QString::fromUtf8(process.readAll());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void setPasswords(const QByteArray &lines)
+    {
+        QVERIFY(QDir().mkpath(path(u"config/Tarvo"_s)));
+        QFile file(path(u"config/Tarvo/passwords.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(lines);
+    }
+
+    // A copy of some fixtures in a folder of their own, so nothing the run
+    // does touches the repository's files.
+    QString copyOf(const QString &folder, const QStringList &names)
+    {
+        const QString target = path(u"in/"_s + folder);
+        QDir().mkpath(target);
+        for (const QString &name : names)
+            QFile::copy(dataPath + u'/' + folder + u'/' + name, target + u'/' + name);
+        return target;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(m_home.isValid());
+        for (const QString &sub :
+            { u"config"_s, u"state"_s, u"data"_s, u"runtime"_s, u"in"_s, u"out"_s }) {
+            QDir(path(sub)).removeRecursively();
+            QVERIFY(QDir().mkpath(path(sub)));
+        }
+        QFile::setPermissions(
+            path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void setsAreExtractedByteExact_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QByteArray>("passwords");
+        QTest::addColumn<Expected>("expected");
+
+        const Expected vols { u"vols/bigfile.txt 205000 509ad74c"_s,
+            u"vols/smallfile.txt 2050 d08a1f86"_s };
+        const Expected span { u"big.bin 307200 b636b011"_s, u"small.txt 32 0ec62fdc"_s };
+        const Expected secrets { u"secret-data.bin 4096 e57919bf"_s, u"secret.txt 34 84dbf7ab"_s };
+
+        QTest::newRow("RAR3 old-style names") << u"rar3/rar3-old.rar"_s << QByteArray() << vols;
+        QTest::newRow("numbered split") << u"rar3/name.001"_s << QByteArray() << vols;
+        QTest::newRow("RAR3 part names") << u"rar3/rar3-vols.part1.rar"_s << QByteArray() << vols;
+        QTest::newRow("RAR5 three volumes") << u"rar5/span3.part1.rar"_s << QByteArray() << span;
+        QTest::newRow("RAR5 eleven volumes") << u"rar5/span11.part01.rar"_s << QByteArray() << span;
+        QTest::newRow("UTF-8 names") << u"rar5/nested-utf8.rar"_s << QByteArray()
+                                     << Expected { u"top/level1/file with spaces.txt 35 2151bf8f"_s,
+                                            u"top/level1/level2/level3/deep.txt 8960 21f4b0aa"_s,
+                                            u"top/level1/Résumé – naïve 日本語.txt 42 69874913"_s,
+                                            u"top/readme.txt 36 18fe188f"_s };
+        QTest::newRow("RAR5 password from the list")
+            << u"rar5/password.rar"_s << QByteArray("wrong\r\ntarvo-pw\n") << secrets;
+        QTest::newRow("RAR5 header password from the list")
+            << u"rar5/header-password.rar"_s << QByteArray("nope\ntarvo-pw\n") << secrets;
+        QTest::newRow("ZipCrypto password from the list")
+            << u"zip/zipcrypto.zip"_s << QByteArray("wrong\ntarvo-pw\n")
+            << Expected { u"secret-data.bin 4096 e57919bf"_s, u"secret-notes.txt 2240 e7940a18"_s,
+                   u"secret.txt 34 84dbf7ab"_s };
+        QTest::newRow("AES-256 password from the list")
+            << u"zip/aes256.zip"_s << QByteArray("tarvo-pw\n")
+            << Expected { u"secret-data.bin 4096 e57919bf"_s, u"secret-notes.txt 2240 e7940a18"_s,
+                   u"secret.txt 34 84dbf7ab"_s };
+        // The inner zip is queued and extracted next to itself.
+        QTest::newRow("ZIP with a ZIP inside")
+            << u"zip/plain.zip"_s << QByteArray()
+            << Expected { u"docs/level1/level2/deep.txt 4480 e3c63d85"_s,
+                   u"docs/readme.txt 440 2b13c99d"_s, u"sub/pack.zip 160 0d2d2a0a"_s,
+                   u"sub/packed.txt 360 94e5df68"_s };
+    }
+    void setsAreExtractedByteExact()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QByteArray, passwords);
+        QFETCH(Expected, expected);
+        if (!passwords.isEmpty())
+            setPasswords(passwords);
+
+        const QString out = path(u"out/set"_s);
+        QCOMPARE(tarvo({ u"--add-archive"_s, dataPath + u'/' + archive, u"--destination"_s,
+                     out + u'/' }),
+            0);
+        QStringList found;
+        for (const QString &file : filesBelow(out))
+            found << describe(out, file);
+        QCOMPARE(found, expected);
+        QVERIFY2(m_output.contains(u" has started unpacking..."_s), qUtf8Printable(m_output));
+        QVERIFY2(m_output.contains(u" is finished unpacking..."_s), qUtf8Printable(m_output));
+        QVERIFY2(!m_output.contains(u"*Error*"_s), qUtf8Printable(m_output));
+    }
+
+    void innerArchivesAreUnpackedToo()
+    {
+        const QString out = path(u"out/inner"_s);
+        QCOMPARE(tarvo({ u"--add-archive"_s, dataPath + u"/rar5/inner-archives.rar"_s,
+                     u"--destination"_s, out + u'/' }),
+            0);
+        const QStringList files = filesBelow(out);
+        for (const QString &unpacked : { u"inner.txt"_s, u"packed.txt"_s, u"sub/extra.txt"_s })
+            QVERIFY2(files.contains(unpacked), qUtf8Printable(files.join(u", "_s)));
+        // Named like a second volume: never queued on its own.
+        QVERIFY(!m_output.contains(out + u"/inner.part2.rar has started"_s));
+    }
+
+    void failuresEndWithStatusOneAndTheirLines_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("copied");
+        QTest::addColumn<QStringList>("lines"); // %1: the copied archive's folder
+        QTest::newRow("missing volume")
+            << u"rar5"_s << QStringList { u"span3.part1.rar"_s, u"span3.part3.rar"_s }
+            << QStringList { u"*Error*: Missing archive: %1/span3.part2.rar please check"_s,
+                   u"*Error*: %1/span3.part1.rar contained error with file big.bin"_s };
+        QTest::newRow("damaged data")
+            << u"rar5"_s << QStringList { u"nested-utf8-damaged.rar"_s }
+            << QStringList { u"%1/nested-utf8-damaged.rar contained error with file "_s };
+        QTest::newRow("no password")
+            << u"rar5"_s << QStringList { u"password.rar"_s }
+            << QStringList {
+                   u"*Error*: Closed or timed out password dialog, failed unpacking..."_s
+               };
+        QTest::newRow("not a zip")
+            << u"zip"_s << QStringList { u"notzip.zip"_s }
+            << QStringList { u"*Error*: Error listing (retcode=9)...%1/notzip.zip"_s };
+        QTest::newRow("cut-off zip") << u"zip"_s << QStringList { u"truncated.zip"_s }
+                                     << QStringList { u"Error listing (retcode="_s };
+    }
+    void failuresEndWithStatusOneAndTheirLines()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, copied);
+        QFETCH(QStringList, lines);
+        const QString in = copyOf(folder, copied);
+        const QString out = path(u"out/failed"_s);
+        QCOMPARE(tarvo({ u"--add-archive"_s, in + u'/' + copied.first(), u"--destination"_s,
+                     out + u'/' }),
+            1);
+        for (const QString &line : lines)
+            QVERIFY2(m_output.contains(QString(line).replace(u"%1"_s, in)),
+                     qUtf8Printable(m_output));
+        QVERIFY2(!m_output.contains(u"is finished unpacking"_s), qUtf8Printable(m_output));
+        // Nothing of the archive is tidied away after a failure.
+        for (const QString &name : copied)
+            QVERIFY(QFile::exists(in + u'/' + name));
+    }
+
+    void nothingIsWrittenOutsideTheDestination_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::newRow("zip slip") << u"zip/zip-slip.zip"_s;
+        QTest::newRow("zip symlink to /etc/passwd") << u"zip/symlink.zip"_s;
+        QTest::newRow("RAR5 symlink traversal") << u"rar3/rar5-evil-symlink-traversal.rar"_s;
+        QTest::newRow("RAR3 symlink out") << u"rar3/rar3-symlink-unix.rar"_s;
+    }
+    void nothingIsWrittenOutsideTheDestination()
+    {
+        QFETCH(QString, archive);
+        // The destination sits two levels down, so "../" and "../../" land in
+        // folders this test watches.
+        const QString out = path(u"out/a/b"_s);
+        QCOMPARE(tarvo({ u"--add-archive"_s, dataPath + u'/' + archive, u"--destination"_s,
+                     out + u'/' }),
+            1);
+        for (const QString &file : filesBelow(path(u"out"_s)))
+            QVERIFY2(file.startsWith(u"a/b/"_s), qUtf8Printable(file));
+        QDirIterator it(out, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo entry(it.next());
+            if (entry.isSymLink())
+                QVERIFY2(QFileInfo(entry.symLinkTarget()).absoluteFilePath().startsWith(out),
+                    qUtf8Printable(entry.filePath()));
+        }
+        QVERIFY2(m_output.contains(u"*Error*"_s), qUtf8Printable(m_output));
+    }
+
+    void severalArchivesRunInTheirOrder()
+    {
+        const QString first = path(u"out/first"_s);
+        const QString second = path(u"out/second"_s);
+        QCOMPARE(tarvo({ u"--add-archive"_s, dataPath + u"/rar5/span3.part1.rar"_s,
+                     u"--destination"_s, first + u'/', u"--add-archive"_s,
+                     dataPath + u"/zip/plain.zip"_s, u"--destination"_s, second + u'/' }),
+            0);
+        QVERIFY(QFile::exists(first + u"/big.bin"_s));
+        QVERIFY(QFile::exists(second + u"/docs/readme.txt"_s));
+        const qsizetype firstEnd = m_output.indexOf(u"span3.part1.rar is finished"_s);
+        const qsizetype secondStart = m_output.indexOf(u"plain.zip has started"_s);
+        QVERIFY2(firstEnd >= 0 && secondStart > firstEnd, qUtf8Printable(m_output));
+    }
+
+    void archiveOfAnotherKindSucceedsWithoutUnpacking()
+    {
+        const QString in = path(u"in/Notes.TXT"_s);
+        QFile file(in);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(tarvo({ u"--add-archive"_s, in }), 0);
+        QVERIFY(m_output.contains(in + u" has started unpacking..."_s));
+        QVERIFY(m_output.contains(in + u" is finished unpacking..."_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTarvoExtract)
+#include "tst_tarvo_extract.moc"
