@@ -51,7 +51,7 @@ for i in range(200):
 PY
   touch payload/.done
 fi
-[ -f rar-default.part1.rar ] || rar a -ma5 -m3 -v170m -idq rar-default.rar payload/*.txt
+[ -f rar-default.part1.rar ] || rar a -ma5 -m3 -v72m -idq rar-default.rar payload/*.txt
 [ -f rar-stored.part1.rar ] || rar a -ma5 -m0 -v170m -idq rar-stored.rar payload/*.txt
 [ -f deflate.zip ] || zip -q -r deflate.zip payload -x payload/.done
 
