@@ -115,7 +115,9 @@ private Q_SLOTS:
         QTest::newRow("parent of the root") << u"up"_s << u".."_s << false;
         QTest::newRow("absolute") << u"passwd"_s << u"/etc/passwd"_s << false;
         QTest::newRow("empty") << u"link"_s << QString() << false;
-        QTest::newRow("down and up") << u"link"_s << u"a/../b"_s << true;
+        QTest::newRow("through a folder that is not there") << u"link"_s << u"a/../b"_s << false;
+        QTest::newRow("through a real folder") << u"link"_s << u"real/../b"_s << true;
+        QTest::newRow("up from the root's own folder") << u"real/link"_s << u"../.."_s << false;
     }
     void symlinkTargets()
     {
@@ -125,11 +127,26 @@ private Q_SLOTS:
         QTemporaryDir dir;
         SafeDestination destination(dir.filePath(u"out"_s));
         QVERIFY(destination.open().ok());
+        QVERIFY(destination.createDirectory(u"real"_s).ok());
         const SafeDestination::Result result = destination.createSymlink(link, target);
         QCOMPARE(result.ok(), allowed);
         QCOMPARE(QFileInfo(dir.filePath(u"out/"_s + link)).isSymLink(), allowed);
         if (!allowed)
             QCOMPARE(result.status, SafeDestination::Status::Refused);
+    }
+
+    // Each link on its own looks harmless; together "b" would lead to the
+    // destination's parent.
+    void linkThroughAnEarlierLinkIsRefused()
+    {
+        QTemporaryDir dir;
+        SafeDestination destination(dir.filePath(u"out"_s));
+        QVERIFY(destination.open().ok());
+        QVERIFY(destination.createSymlink(u"a"_s, u"."_s).ok());
+        QCOMPARE(
+            destination.createSymlink(u"b"_s, u"a/.."_s).status, SafeDestination::Status::Refused);
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"out/b"_s)));
+        QVERIFY(destination.createSymlink(u"c"_s, u"a"_s).ok());
     }
 
     void hardLinkToAnEarlierFile()

@@ -208,30 +208,83 @@ SafeDestination::Result SafeDestination::createSymlink(
 {
     const QString refusal
         = absolutePath(relative) + u" -> "_s + target + u" would point outside the destination"_s;
-    if (target.isEmpty() || target.startsWith(u'/') || target.contains(QChar(0)))
+    if (target.isEmpty() || target.startsWith(u'/') || target.contains(QChar(0))
+        || climbsOut(relative, target))
         return refused(refusal);
-
-    // Where the link would lead, counted in folders below the root.
-    qsizetype depth = relative.count(u'/');
-    for (const QString &part : target.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u".."_s) {
-            if (--depth < 0)
-                return refused(refusal);
-        } else if (part != u"."_s) {
-            ++depth;
-        }
-    }
 
     Result result;
     QString last;
     const FdGuard parent(openParent(relative, &last, &result));
     if (parent.get() < 0)
         return result;
+    if (!staysInside(relative, target))
+        return refused(refusal);
+
     const QByteArray name = encoded(last);
     if (!removeNonFolder(parent.get(), name)
         || ::symlinkat(encoded(target).constData(), parent.get(), name.constData()) != 0)
         return failed(absolutePath(relative), errno);
     return {};
+}
+
+// Read as text: does the target climb above the root? Checked before any
+// folder for the link is made.
+bool SafeDestination::climbsOut(const QString &relative, const QString &target)
+{
+    qsizetype depth = relative.count(u'/');
+    for (const QString &part : target.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u".."_s) {
+            if (--depth < 0)
+                return true;
+        } else if (part != u"."_s) {
+            ++depth;
+        }
+    }
+    return false;
+}
+
+// A ".." counts as one folder up only when the parts before it are real
+// folders: through a link ("a" -> ".", then "b" -> "a/..") it would climb
+// out. So every part of the target but the last must be an existing folder,
+// walked without following links, and the walk must never rise above the
+// root. The last part may be a link: links made here all stay inside.
+bool SafeDestination::staysInside(const QString &relative, const QString &target) const
+{
+    QStringList at = relative.split(u'/');
+    at.removeLast();
+    QStringList parts = target.split(u'/', Qt::SkipEmptyParts);
+    const QString lastPart = parts.isEmpty() ? QString() : parts.takeLast();
+    for (const QString &part : std::as_const(parts)) {
+        if (part == u"."_s)
+            continue;
+        if (part == u".."_s) {
+            if (at.isEmpty())
+                return false;
+            at.removeLast();
+            continue;
+        }
+        at << part;
+        if (!isRealFolder(at))
+            return false;
+    }
+    return lastPart != u".."_s || !at.isEmpty();
+}
+
+bool SafeDestination::isRealFolder(const QStringList &parts) const
+{
+    int fd = ::dup(m_rootFd);
+    for (const QString &part : parts) {
+        if (fd < 0)
+            return false;
+        const int next = ::openat(
+            fd, encoded(part).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 SafeDestination::Result SafeDestination::createHardLink(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -52,7 +53,9 @@ public:
     // Opens the file for writing (created, or truncated); a link of that
     // name is replaced, never followed. Missing parent folders are created.
     Result createFile(const QString &relative);
-    // Refused when the target is absolute or climbs out of the root.
+    // Refused when the target is absolute, climbs out of the root, or
+    // leads through anything but existing folders (a link made early
+    // cannot be a way out for a later one).
     Result createSymlink(const QString &relative, const QString &target);
     // A hard link to a file extracted before, both inside the root.
     Result createHardLink(const QString &relative, const QString &existingRelative);
@@ -65,6 +68,9 @@ private:
     // Opens the folder that holds relative's last part, creating missing
     // folders; returns its fd (or -1) and the last part.
     int openParent(const QString &relative, QString *lastPart, Result *failure, bool create = true);
+    static bool climbsOut(const QString &relative, const QString &target);
+    bool staysInside(const QString &relative, const QString &target) const;
+    bool isRealFolder(const QStringList &parts) const;
 
     QString m_root;
     Writer m_writer;
