@@ -39,7 +39,8 @@ struct Callbacks
     // A password for an encrypted entry. Called again after a wrong one;
     // nothing gives up: no more asking for this archive.
     std::function<std::optional<QString>(const QString &entryName)> password;
-    // Between data blocks: false stops (abort); it may sleep (pause).
+    // Before each entry and after each data block of at most 128 KiB: false
+    // stops (abort); it may sleep (pause).
     std::function<bool()> checkpoint;
     // What the user must be told: an entry refused and why, the system's
     // reason for a failed write, a damaged entry.
@@ -52,7 +53,10 @@ struct Callbacks
 int List(const QString &archive, quint64 *totalSize, const Callbacks &callbacks);
 
 // Extracts every entry under destination, recreating the stored folders
-// and overwriting existing files.
+// and overwriting existing files; a later entry of the same path wins. Links
+// are made after all other entries. The first entry that fails stops the
+// extraction with its code; the destination is made only for a readable
+// archive.
 int Extract(const QString &archive, const QString &destination, const Callbacks &callbacks);
 
 // The libzip version the layer runs on.
