@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <mutex>
 
 // Every entry as "prefix|text|r,g,b" (text without its CR LF).
@@ -66,8 +67,12 @@ class RecordingJobEvents final : public JobEvents
 public:
     void progress(quint64, int percent) override
     {
-        const std::lock_guard lock(m_mutex);
-        percents << percent;
+        {
+            const std::lock_guard lock(m_mutex);
+            percents << percent;
+        }
+        if (onProgress)
+            onProgress(percent);
     }
     void currentFile(quint64, const QString &name) override
     {
@@ -76,9 +81,18 @@ public:
     }
     void offerArchive(quint64, const QString &path) override
     {
-        const std::lock_guard lock(m_mutex);
-        offers << path;
+        {
+            const std::lock_guard lock(m_mutex);
+            offers << path;
+        }
+        if (onOffer)
+            onOffer(path);
     }
+
+    // Run on the job's thread after the report is recorded: a test pauses or
+    // aborts the job at a chosen moment, or looks at the disk right then.
+    std::function<void(int percent)> onProgress;
+    std::function<void(const QString &path)> onOffer;
 
     std::mutex m_mutex;
     QList<int> percents;
