@@ -6,6 +6,7 @@
 #include "extract/QueueStore.h"
 #include "extract/zip/UnzipLibrary.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -37,7 +38,9 @@ public:
         if (onStart)
             onStart(job);
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return released.contains(name) || job.abort.load(); });
+        // Nobody signals an abort here: look at the flag now and then.
+        while (!released.contains(name) && !job.abort.load())
+            m_changed.wait_for(lock, std::chrono::milliseconds(10));
         --working;
         log << (job.abort ? u"aborted "_s : u"end "_s) + name;
     }
@@ -55,11 +58,16 @@ public:
         const std::lock_guard lock(m_mutex);
         return log;
     }
+    // Serves the event loop meanwhile: the queue hears of a job's end there.
     bool waitForStart(const QString &name)
     {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(
-            lock, std::chrono::seconds(20), [&] { return log.contains(u"start "_s + name); });
+        QDeadlineTimer deadline(20000);
+        while (!logged().contains(u"start "_s + name)) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(10);
+        }
+        return true;
     }
 
     std::function<void(const ThreadInfo &)> onStart;

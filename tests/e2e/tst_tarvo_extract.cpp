@@ -125,11 +125,12 @@ private Q_SLOTS:
         QTest::newRow("RAR3 part names") << u"rar3/rar3-vols.part1.rar"_s << QByteArray() << vols;
         QTest::newRow("RAR5 three volumes") << u"rar5/span3.part1.rar"_s << QByteArray() << span;
         QTest::newRow("RAR5 eleven volumes") << u"rar5/span11.part01.rar"_s << QByteArray() << span;
-        QTest::newRow("UTF-8 names") << u"rar5/nested-utf8.rar"_s << QByteArray()
-                                     << Expected { u"top/level1/file with spaces.txt 35 2151bf8f"_s,
-                                            u"top/level1/level2/level3/deep.txt 8960 21f4b0aa"_s,
-                                            u"top/level1/Résumé – naïve 日本語.txt 42 69874913"_s,
-                                            u"top/readme.txt 36 18fe188f"_s };
+        QTest::newRow("UTF-8 names")
+            << u"rar5/nested-utf8.rar"_s << QByteArray()
+            << Expected { u"top/level1/Résumé – naïve 日本語.txt 42 69874913"_s,
+                   u"top/level1/file with spaces.txt 35 2151bf8f"_s,
+                   u"top/level1/level2/level3/deep.txt 8960 21f4b0aa"_s,
+                   u"top/readme.txt 36 18fe188f"_s };
         QTest::newRow("RAR5 password from the list")
             << u"rar5/password.rar"_s << QByteArray("wrong\r\ntarvo-pw\n") << secrets;
         QTest::newRow("RAR5 header password from the list")
@@ -217,8 +218,8 @@ private Q_SLOTS:
                      out + u'/' }),
             1);
         for (const QString &line : lines)
-            QVERIFY2(m_output.contains(QString(line).replace(u"%1"_s, in)),
-                     qUtf8Printable(m_output));
+            QVERIFY2(
+                m_output.contains(QString(line).replace(u"%1"_s, in)), qUtf8Printable(m_output));
         QVERIFY2(!m_output.contains(u"is finished unpacking"_s), qUtf8Printable(m_output));
         // Nothing of the archive is tidied away after a failure.
         for (const QString &name : copied)

@@ -169,7 +169,7 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i) {
             auto process = std::make_unique<QProcess>();
             start(*process,
-                { u"/ADDRAR:/in/set %1.rar"_s.arg(i),
+                { u"/ADDRAR:/in/set %1.txt"_s.arg(i),
                     u"/DESTINATION:%1/"_s.arg(path(u"out/%1"_s.arg(i))) });
             seconds.push_back(std::move(process));
         }
@@ -182,7 +182,7 @@ private Q_SLOTS:
 
         const QString out = QString::fromUtf8(first.readAllStandardOutput());
         for (int i = 0; i < 50; ++i) {
-            const QString entry = u"Extraction asked for: /in/set %1.rar to "_s.arg(i);
+            const QString entry = u"Information: /in/set %1.txt has started unpacking..."_s.arg(i);
             QCOMPARE(out.count(entry), 1);
             QVERIFY(QDir(path(u"out/%1"_s.arg(i))).exists());
         }
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(run({ u"--to-tray"_s }), 0);
         endFirst(first, SIGINT);
         const QString out = QString::fromUtf8(first.readAllStandardOutput());
-        QVERIFY2(!out.contains(u"asked for"_s), qUtf8Printable(out));
+        QVERIFY2(!out.contains(u"has started unpacking"_s), qUtf8Printable(out));
     }
 
     void lockWithoutListenerIsReported()
