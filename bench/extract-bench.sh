@@ -51,8 +51,12 @@ for i in range(200):
 PY
   touch payload/.done
 fi
-[ -f rar-default.part1.rar ] || rar a -ma5 -m3 -v72m -idq rar-default.rar payload/*.txt
-[ -f rar-stored.part1.rar ] || rar a -ma5 -m0 -v170m -idq rar-stored.rar payload/*.txt
+# rar numbers the volumes with one digit or two, as it expects their count.
+first_volume() { ls "$1".part*1.rar 2>/dev/null | head -n 1; }
+[ -n "$(first_volume rar-default)" ] || rar a -ma5 -m3 -v72m -idq rar-default.rar payload/*.txt
+[ -n "$(first_volume rar-stored)" ] || rar a -ma5 -m0 -v170m -idq rar-stored.rar payload/*.txt
+default_set=$(first_volume rar-default)
+stored_set=$(first_volume rar-stored)
 [ -f deflate.zip ] || zip -q -r deflate.zip payload -x payload/.done
 
 export XDG_CONFIG_HOME=$scratch/xdg/config XDG_STATE_HOME=$scratch/xdg/state \
@@ -72,10 +76,10 @@ measure() {
 
 rm -f results-*.txt
 for _ in $(seq "$runs"); do
-  measure unrar-default unrar x -idq -o+ rar-default.part1.rar out/
-  measure tarvo-default "$tarvo" --headless --add-archive rar-default.part1.rar --destination out/
-  measure unrar-stored unrar x -idq -o+ rar-stored.part1.rar out/
-  measure tarvo-stored "$tarvo" --headless --add-archive rar-stored.part1.rar --destination out/
+  measure unrar-default unrar x -idq -o+ "$default_set" out/
+  measure tarvo-default "$tarvo" --headless --add-archive "$default_set" --destination out/
+  measure unrar-stored unrar x -idq -o+ "$stored_set" out/
+  measure tarvo-stored "$tarvo" --headless --add-archive "$stored_set" --destination out/
   measure unzip unzip -q -o deflate.zip -d out
   measure 7z 7zz x -y -bd -oout deflate.zip
   measure tarvo-zip "$tarvo" --headless --add-archive deflate.zip --destination out/
