@@ -29,7 +29,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // How long a headless Tarvo with nothing to do still takes hand-overs.
-constexpr int IdleGraceMs = 3000;
+constexpr int IdleGraceMs = 500;
 
 QString crashSubject()
 {
