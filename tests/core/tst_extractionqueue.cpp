@@ -44,8 +44,8 @@ public:
         --working;
         log << (job.abort ? u"aborted "_s : u"end "_s) + name;
     }
-    void filterByExtension(const ThreadInfo &) override { }
-    void renameDirectory(const ThreadInfo &) override { }
+    void filterByExtension(const ThreadInfo &, const WaitingJobs &) override { }
+    void renameDirectory(const ThreadInfo &, const WaitingJobs &) override { }
 
     void release(const QString &name)
     {

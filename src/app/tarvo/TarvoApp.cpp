@@ -49,8 +49,8 @@ class NoCleanup final : public CleanupSteps
 {
 public:
     void removeArchive(const ThreadInfo &, const QString &) override { }
-    void filterByExtension(const ThreadInfo &) override { }
-    void renameDirectory(const ThreadInfo &) override { }
+    void filterByExtension(const ThreadInfo &, const WaitingJobs &) override { }
+    void renameDirectory(const ThreadInfo &, const WaitingJobs &) override { }
 };
 
 void writeOpeningLines(LogSink &log)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class WaitingJobs;
 struct ThreadInfo;
 
 // The tidying after a successful extraction, run on the job's thread in
@@ -13,6 +14,7 @@ public:
     virtual ~CleanupSteps() = default;
     // kind: the archive's extension, upper-cased ("RAR", "001", "ZIP").
     virtual void removeArchive(const ThreadInfo &job, const QString &kind) = 0;
-    virtual void filterByExtension(const ThreadInfo &job) = 0;
-    virtual void renameDirectory(const ThreadInfo &job) = 0;
+    // Both leave alone what a job still waiting in the queue needs.
+    virtual void filterByExtension(const ThreadInfo &job, const WaitingJobs &queue) = 0;
+    virtual void renameDirectory(const ThreadInfo &job, const WaitingJobs &queue) = 0;
 };

@@ -40,8 +40,8 @@ DriverOutcome end(ThreadInfo &job, DriverOutcome outcome)
 
 } // namespace
 
-DriverOutcome RunExtractJob(
-    ThreadInfo &job, const JobServices &services, JobEvents &events, PauseGate &pause)
+DriverOutcome RunExtractJob(ThreadInfo &job, const JobServices &services, JobEvents &events,
+    const WaitingJobs &queue, PauseGate &pause)
 {
     services.log.AddInformation(job.archive + u" has started unpacking..."_s, LogColours::Started);
 
@@ -58,10 +58,10 @@ DriverOutcome RunExtractJob(
     services.cleanup.removeArchive(job, kind);
     if (context.checkpoint())
         return end(job, DriverOutcome::Aborted);
-    services.cleanup.filterByExtension(job);
+    services.cleanup.filterByExtension(job, queue);
     if (context.checkpoint())
         return end(job, DriverOutcome::Aborted);
-    services.cleanup.renameDirectory(job);
+    services.cleanup.renameDirectory(job, queue);
     if (context.checkpoint())
         return end(job, DriverOutcome::Aborted);
 

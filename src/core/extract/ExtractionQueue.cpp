@@ -148,7 +148,7 @@ void ExtractionQueue::start(Job &job)
     job.thread = std::thread([this, &job] {
         job.threadId = pid_t(::syscall(SYS_gettid));
         ::setpriority(PRIO_PROCESS, id_t(job.threadId.load()), m_niceValue);
-        const DriverOutcome outcome = RunExtractJob(job.info, m_services, *this, m_pause);
+        const DriverOutcome outcome = RunExtractJob(job.info, m_services, *this, *this, m_pause);
         if (outcome == DriverOutcome::Aborted)
             return; // whoever aborted it reports the end
         const quint64 id = job.info.id;

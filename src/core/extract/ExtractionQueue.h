@@ -3,6 +3,7 @@
 #include "extract/ExtractJob.h"
 #include "extract/JobEvents.h"
 #include "extract/PauseGate.h"
+#include "extract/WaitingJobs.h"
 
 #include <QObject>
 #include <QString>
@@ -20,7 +21,7 @@ class QueueStore;
 // job reaches it only through its lock (offering an inner archive, asking
 // what is waiting) and through queued signals, so a job never waits for
 // the main thread.
-class ExtractionQueue final : public QObject, public JobEvents
+class ExtractionQueue final : public QObject, public JobEvents, public WaitingJobs
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExtractionQueue)
@@ -66,8 +67,8 @@ public:
     // Asked from a job's thread during its cleanup: is a job other than
     // row's, unfinished and waiting, using an archive (or destination)
     // that contains path?
-    bool IsArchiveWaiting(const QString &path, int row) const;
-    bool IsDestinationWaiting(const QString &path, int row) const;
+    bool IsArchiveWaiting(const QString &path, int row) const override;
+    bool IsDestinationWaiting(const QString &path, int row) const override;
 
     QList<Row> rows() const;
     int rowOf(quint64 id) const;
