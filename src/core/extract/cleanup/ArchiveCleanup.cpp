@@ -1,0 +1,273 @@
+#include "extract/cleanup/ArchiveCleanup.h"
+
+#include "common/LogFile.h"
+#include "common/LogSink.h"
+#include "common/QuestionAsker.h"
+#include "common/SettingsStore.h"
+#include "extract/ThreadInfo.h"
+#include "extract/WaitingJobs.h"
+#include "platform/Trash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString DefaultKeepList = u"AVI,MPG,MPEG,NFO,ISO,IMG,BIN,CUE,RM,RMVB,RMV,MP3,OGG,IDX,SUB,TXT,"
+                                "BMP,JPG,GIF,VOB,EXE,DIZ,MSI,CAB,RTF,DOC,INI,INX,HDR,EX_,REG,PDF,"
+                                "DAT,ACE,JAR,TAR,GZIP,ARJ,BZ2,UHARC,GZ"_s;
+const QString DefaultFolderFilter
+    = u"CD1,CD2,CD3,CD4,CD5,CD6,CD7,CD8,CD9,DISC1,DISC2,DISC3,DISC4,DISC5,DISC6,DISC7,DISC8,DISC9"_s;
+
+// The folder part of an absolute path; empty for a relative one, which
+// would be taken against the working folder.
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return {};
+    return slash == 0 ? u"/"_s : path.left(slash);
+}
+
+// After the name's last '.', upper-cased; empty when there is none.
+QString extensionOf(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.sliced(dot + 1).toUpper();
+}
+
+// What a waiting job's archive path contains when it belongs to the same
+// set as path: everything up to the extension, or up to ".part".
+QString setKeyOf(const QString &path)
+{
+    QString key = path.left(path.lastIndexOf(u'.') + 1);
+    const qsizetype part = key.indexOf(u".part"_s);
+    if (part >= 0)
+        key.truncate(part + 5);
+    return key;
+}
+
+bool isSingleName(const QString &name)
+{
+    return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/')
+        && !name.contains(QChar(0)) && QFile::encodeName(name).size() <= 255;
+}
+
+// 0 or the errno. An existing target is never replaced.
+int renameWithoutReplacing(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
+        == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A filesystem without RENAME_NOREPLACE: claim the name with a fresh
+    // folder first; rename replaces a folder only while it is empty.
+    if (::mkdir(target.constData(), 0700) != 0)
+        return errno;
+    if (::rename(source.constData(), target.constData()) == 0)
+        return 0;
+    const int error = errno;
+    ::rmdir(target.constData());
+    return error;
+}
+
+} // namespace
+
+ArchiveCleanup::ArchiveCleanup(LogSink &log, const SettingsStore &settings,
+    QuestionAsker &questions, Trash &trash, Clock clock)
+    : m_log(log)
+    , m_settings(settings)
+    , m_questions(questions)
+    , m_trash(trash)
+    , m_clock(std::move(clock))
+{ }
+
+void ArchiveCleanup::removeArchive(const ThreadInfo &job, const QString &kind)
+{
+    if (m_settings.GetProfileInt(SettingsStore::Section, u"CleanArchive"_s, 0) != 1)
+        return;
+    if (kind == u"ZIP"_s) {
+        if (confirmed({ job.archive }))
+            deleteFile(job.archive);
+        return;
+    }
+    if (kind != u"RAR"_s && kind != u"001"_s)
+        return;
+
+    QString setName;
+    const QStringList volumes = volumesOf(job.archive, &setName);
+    if (volumes.isEmpty() || !confirmed(volumes))
+        return;
+    bool allDeleted = true;
+    for (const QString &volume : volumes)
+        allDeleted = deleteFile(volume) && allDeleted;
+    if (!allDeleted)
+        m_log.AddError(u"Could not delete archivefiles on: "_s + setName + u".rar"_s);
+}
+
+// Movie.rar: Movie.r*; Movie.part01.rar: Movie.part*; Movie.001 and
+// Movie.part01.001: Movie.0*. Matched whatever the case.
+QStringList ArchiveCleanup::volumesOf(const QString &archive, QString *setName) const
+{
+    const QString folder = folderOf(archive);
+    if (folder.isEmpty())
+        return {};
+    const QString fileName = archive.sliced(archive.lastIndexOf(u'/') + 1);
+    QString base = fileName.left(fileName.lastIndexOf(u'.'));
+    QString prefix = base + u".r"_s;
+    if (base.contains(u".part"_s)) {
+        base.truncate(base.lastIndexOf(u'.'));
+        prefix = base + u".part"_s;
+    }
+    if (fileName.contains(u".00"_s))
+        prefix = base + u".0"_s;
+    *setName = base;
+
+    QStringList volumes;
+    const QFileInfoList files
+        = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &file : files) {
+        if (file.fileName().startsWith(prefix, Qt::CaseInsensitive))
+            volumes << file.filePath();
+    }
+    return volumes;
+}
+
+bool ArchiveCleanup::confirmed(const QStringList &files)
+{
+    if (m_settings.GetProfileInt(SettingsStore::Section, u"ConfirmationLevel"_s, 1) != 2)
+        return true;
+    return m_questions.askYesNo(
+        u"Do you want to delete these archive files?\n"_s + files.join(u'\n'),
+        u"Tarvo - Delete archive files?"_s);
+}
+
+bool ArchiveCleanup::deleteFile(const QString &path)
+{
+    const QFileInfo entry(path);
+    if (entry.isDir() && !entry.isSymLink())
+        return false;
+    if (m_settings.GetProfileInt(SettingsStore::Section, u"Recycle"_s, 1) == 0)
+        return QFile::remove(path);
+    QString reason;
+    if (m_trash.moveToTrash(path, &reason))
+        return true;
+    // Kept: a file the user wanted in the trash is never deleted for good instead.
+    m_log.AddError(u"Could not move to the trash: "_s + path + u" ("_s + reason + u')');
+    return false;
+}
+
+void ArchiveCleanup::filterByExtension(const ThreadInfo &job, const WaitingJobs &queue)
+{
+    if (m_settings.GetProfileInt(SettingsStore::Section, u"CleanByFilter"_s, 0) != 1)
+        return;
+    const QString folder = folderOf(job.archive);
+    if (folder.isEmpty())
+        return;
+    const QString keep
+        = m_settings.GetProfileString(SettingsStore::Section, u"LeaveExtensions"_s, DefaultKeepList)
+              .toUpper();
+    const QStringList keptExtensions = keep.split(u',');
+    const bool removeEmptyFolders
+        = m_settings.GetProfileInt(SettingsStore::Section, u"RemoveEmptyDirs"_s, 0) == 1;
+
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        // A link to a folder is an entry like a file: never followed.
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (removeEmptyFolders)
+                dir.rmdir(name); // succeeds only when empty
+            continue;
+        }
+        const QString extension = extensionOf(name);
+        if (extension.startsWith(u'R') || extension.startsWith(u'0') || extension == u"ZIP"_s) {
+            if (queue.IsArchiveWaiting(setKeyOf(entry.filePath()), job.row)) {
+                LOG_DEVINFO("Could not delete %s because it is in the list", qUtf8Printable(name));
+                continue;
+            }
+        }
+        if (!extension.isEmpty() && keptExtensions.contains(extension)) {
+            LOG_DEVINFO(
+                "File: %s was kept by filter: %s", qUtf8Printable(name), qUtf8Printable(keep));
+            continue;
+        }
+        deleteFile(entry.filePath());
+    }
+}
+
+void ArchiveCleanup::renameDirectory(const ThreadInfo &job, const WaitingJobs &queue)
+{
+    if (m_settings.GetProfileInt(SettingsStore::Section, u"RenameDirectory"_s, 0) != 1)
+        return;
+    QString dir = job.destination;
+    if (dir.endsWith(u'/'))
+        dir.chop(1);
+    qsizetype slash = dir.lastIndexOf(u'/');
+    if (slash < 0)
+        return;
+    QString name = dir.sliced(slash + 1);
+    QString parent = dir.left(slash);
+
+    // A CD1 or DISC2 folder inside a set: the set's folder gets the name.
+    const QStringList filter
+        = m_settings
+              .GetProfileString(SettingsStore::Section, u"DirectoryFilter"_s, DefaultFolderFilter)
+              .split(u',');
+    for (const QString &entry : filter) {
+        if (name == entry.toUpper()) {
+            slash = parent.lastIndexOf(u'/');
+            if (slash < 0)
+                return;
+            name = parent.sliced(slash + 1);
+            parent.truncate(slash);
+            break;
+        }
+    }
+
+    const QString from = parent + u'/' + name;
+    if (queue.IsDestinationWaiting(from, job.row)) {
+        LOG_DEVINFO("Directory %s existed down in the list", qUtf8Printable(from));
+        return;
+    }
+
+    const QDateTime now = m_clock();
+    const QDate day = now.date();
+    const QTime time = now.time();
+    const QString dateText
+        = QString::asprintf("%.4i.%.2i.%.2i", day.year(), day.month(), day.day());
+    const QString timeText
+        = QString::asprintf("%.2i.%.2i.%.2i", time.hour(), time.minute(), time.second());
+    const auto fill = [&](QString text) {
+        return text.replace(u"|DATE|"_s, dateText).replace(u"|TIME|"_s, timeText);
+    };
+    const QString newName = fill(m_settings.GetProfileString(
+                                SettingsStore::Section, u"DirectoryFrontAdd"_s, u"[|DATE|] "_s))
+        + name
+        + fill(m_settings.GetProfileString(
+            SettingsStore::Section, u"DirectoryBackAdd"_s, u" [ @ |TIME|]"_s));
+    const QString to = parent + u'/' + newName;
+
+    // A name with a '/' would move the folder somewhere else.
+    const int error = isSingleName(newName) ? renameWithoutReplacing(from, to) : EINVAL;
+    if (error != 0) {
+        m_log.AddError(u"Failed renaming %1 to %2 (Errorcode: %3) This might leak!"_s.arg(
+            from, to, QString::number(error)));
+        return;
+    }
+    LOG_DEVINFO("Renamed directory %s to %s", qUtf8Printable(from), qUtf8Printable(to));
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "extract/CleanupSteps.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+
+class LogSink;
+class QuestionAsker;
+class SettingsStore;
+class Trash;
+
+// The tidying after a successful extraction, each step switched on by its
+// own setting, read when the step runs.
+class ArchiveCleanup final : public CleanupSteps
+{
+public:
+    using Clock = std::function<QDateTime()>;
+
+    ArchiveCleanup(LogSink &log, const SettingsStore &settings, QuestionAsker &questions,
+        Trash &trash, Clock clock = &QDateTime::currentDateTime);
+
+    void removeArchive(const ThreadInfo &job, const QString &kind) override;
+    void filterByExtension(const ThreadInfo &job, const WaitingJobs &queue) override;
+    void renameDirectory(const ThreadInfo &job, const WaitingJobs &queue) override;
+
+private:
+    QStringList volumesOf(const QString &archive, QString *setName) const;
+    bool confirmed(const QStringList &files);
+    // Per the Recycle setting: to the trash (kept when that fails) or gone
+    // for good. Folders are never deleted here.
+    bool deleteFile(const QString &path);
+
+    LogSink &m_log;
+    const SettingsStore &m_settings;
+    QuestionAsker &m_questions;
+    Trash &m_trash;
+    Clock m_clock;
+};
