@@ -10,16 +10,18 @@
 #include "common/SettingsStore.h"
 #include "common/SingleInstance.h"
 #include "common/Version.h"
-#include "extract/CleanupSteps.h"
 #include "extract/ExtractionQueue.h"
-#include "extract/QueueStore.h"
+#include "extract/cleanup/ArchiveCleanup.h"
+#include "extract/queuefile/QueueFiles.h"
 #include "extract/zip/UnzipLibrary.h"
 #include "platform/CrashHandler.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Trash.h"
 #include "platform/XdgPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,22 +38,9 @@ QString crashSubject()
     return u"Tarvo CrashReport v"_s + ProgramVersion().split(u'.').join(u", "_s);
 }
 
-// Queue files and the cleanup after extraction are not built yet; until
-// then the queue lives only as long as the process and nothing is tidied.
-class NoQueueFiles final : public QueueStore
-{
-public:
-    void SaveQueue() override { }
-    void DeleteQueueFile() override { }
-};
-
-class NoCleanup final : public CleanupSteps
-{
-public:
-    void removeArchive(const ThreadInfo &, const QString &) override { }
-    void filterByExtension(const ThreadInfo &, const WaitingJobs &) override { }
-    void renameDirectory(const ThreadInfo &, const WaitingJobs &) override { }
-};
+const QString ResumeFlag = u"--resume"_s;
+const QString LoadQueueOption = u"--load-queue"_s;
+const QString IgnoreStatusFlag = u"--ignore-status"_s;
 
 void writeOpeningLines(LogSink &log)
 {
@@ -69,7 +58,9 @@ void writeOpeningLines(LogSink &log)
 
 ArgumentRules TarvoApp::argumentRules()
 {
-    return { { u"--headless"_s, u"--stay"_s, u"--help"_s, u"--version"_s }, {} };
+    return { { u"--headless"_s, u"--stay"_s, u"--help"_s, u"--version"_s, ResumeFlag,
+                 IgnoreStatusFlag },
+        { LoadQueueOption } };
 }
 
 QString TarvoApp::helpText()
@@ -93,14 +84,20 @@ Options:
   --to-tray            the same as /TOTRAY
   --headless           run without windows (also when no display is set)
   --stay               headless: keep running when there is nothing left to do
+  --resume             load every saved queue, oldest first, and work it off
+  --load-queue FILE    load the queue file FILE (may be given more than once)
+  --ignore-status      with --load-queue: load every job as not done
   --help               show this help and end
   --version            show the version and end
 
-Relative paths are taken from the folder Tarvo is started in.
+Relative paths are taken from the folder Tarvo is started in. --resume and
+--load-queue only work in the first Tarvo: a later start with them ends with
+status 2.
 
 Files:
   $XDG_CONFIG_HOME/Tarvo/Tarvo.conf   settings (default ~/.config/Tarvo)
   $XDG_STATE_HOME/Tarvo/Tarvo.log     log (default ~/.local/state/Tarvo)
+  $XDG_STATE_HOME/Tarvo/queues/*.upq  saved queues, one per run not yet done
 
 Exit status: 0 done, 1 a failure, 2 a usage error.
 )"_s;
@@ -121,6 +118,30 @@ SingleInstance::HandOver TarvoApp::handOver(SingleInstance &instance)
     return SingleInstance::HandOver::Handled;
 }
 
+// Loads what --resume and --load-queue ask for, or tells of saved queues
+// nobody asked for. False when a queue file could not be read.
+bool TarvoApp::loadQueues(QueueFiles &queueFiles, LogSink &log) const
+{
+    const QStringList requested = m_arguments.valuesOf(LoadQueueOption);
+    if (!m_arguments.has(ResumeFlag) && requested.isEmpty()) {
+        const qsizetype saved = queueFiles.savedQueues().size();
+        if (saved > 0)
+            log.AddInformation(
+                u"Saved queues found: %1. Resume them with: tarvo --resume"_s.arg(saved));
+        return true;
+    }
+    bool allRead = true;
+    if (m_arguments.has(ResumeFlag)) {
+        for (const QString &path : queueFiles.savedQueues())
+            allRead = queueFiles.LoadQueue(path, false).has_value() && allRead;
+    }
+    const bool ignoreResult = m_arguments.has(IgnoreStatusFlag);
+    for (const QString &path : requested)
+        allRead = queueFiles.LoadQueue(QFileInfo(path).absoluteFilePath(), ignoreResult).has_value()
+            && allRead;
+    return allRead;
+}
+
 int TarvoApp::run()
 {
     const SettingsStore settings(XdgPaths::settingsFile());
@@ -128,6 +149,13 @@ int TarvoApp::run()
 
     SingleInstance instance(XdgPaths::runtimeDir(), u"Tarvo"_s, u"TarvoWnd"_s);
     if (!instance.tryBecomeFirst()) {
+        // The hand-over carries switches only; a queue request would be lost.
+        if (m_arguments.has(ResumeFlag) || !m_arguments.valuesOf(LoadQueueOption).isEmpty()) {
+            std::fputs("tarvo: another Tarvo is running; --resume and --load-queue only work "
+                       "in the first one\n",
+                stderr);
+            return 2;
+        }
         switch (handOver(instance)) {
         case SingleInstance::HandOver::Handled:
             return 0;
@@ -161,12 +189,14 @@ int TarvoApp::run()
     }
 
     TerminalPasswordPrompt passwordPrompt(log);
-    NoCleanup cleanup;
-    NoQueueFiles queueFiles;
     HeadlessOwner owner;
+    Trash trash;
+    ArchiveCleanup cleanup(log, settings, owner, trash);
+    QueueFiles queueFiles(XdgPaths::stateDir() + u"/queues"_s, log);
     ExtractionQueue queue({ log, settings, unzip, cleanup, &passwordPrompt,
                               XdgPaths::configDir() + u"/passwords.txt"_s },
         { owner, owner, queueFiles });
+    queueFiles.attach(queue);
     TerminalProgressLine progressLine(queue, log);
 
     HeadlessCommandTarget target(queue, log);
@@ -194,9 +224,13 @@ int TarvoApp::run()
         });
 
     TerminationSignals termination;
-    QObject::connect(
-        &termination, &TerminationSignals::terminationRequested, qApp, &QCoreApplication::quit);
+    bool terminated = false;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [&terminated] {
+        terminated = true;
+        QCoreApplication::quit();
+    });
 
+    const bool queuesRead = loadQueues(queueFiles, log);
     for (const QString &tail : std::as_const(m_arguments.tails))
         processor.ProcessCommandLine(tail);
     if (!stay)
@@ -204,8 +238,15 @@ int TarvoApp::run()
 
     QCoreApplication::exec();
 
+    // Saved before the queue aborts its running job, which then keeps
+    // "not done" and runs again on --resume. A loaded queue of finished
+    // jobs never reports itself worked off: its file goes here.
+    if (!queue.IsExtracting())
+        queueFiles.DeleteQueueFile();
+    else if (terminated)
+        queueFiles.SaveQueue();
     instance.stop();
-    const int status = queue.anyFailed() ? 1 : 0;
+    const int status = queue.anyFailed() || !queuesRead ? 1 : 0;
     LOG_INFO("Tarvo is ended");
     return status;
 }

@@ -3,6 +3,9 @@
 #include "common/CommandLineTail.h"
 #include "common/SingleInstance.h"
 
+class LogSink;
+class QueueFiles;
+
 // Tarvo's composition root: wires the core objects to the headless front
 // end and runs the start-up order, the event loop and the shut-down.
 class TarvoApp final
@@ -19,6 +22,7 @@ public:
 private:
     // A second start: hands every tail to the running instance.
     SingleInstance::HandOver handOver(SingleInstance &instance);
+    bool loadQueues(QueueFiles &queueFiles, LogSink &log) const;
 
     ParsedArguments m_arguments;
 };
