@@ -178,9 +178,14 @@ private Q_SLOTS:
             QCOMPARE(second->exitCode(), 0);
             QVERIFY2(second->readAllStandardOutput().isEmpty(), "a second start shows nothing");
         }
+        // Handed over is not yet run: wait for every job before ending.
+        QString out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(first.readAllStandardOutput()),
+                                     out.count(u"is finished unpacking..."_s) == 50),
+            30000);
         endFirst(first);
+        out += QString::fromUtf8(first.readAllStandardOutput());
 
-        const QString out = QString::fromUtf8(first.readAllStandardOutput());
         for (int i = 0; i < 50; ++i) {
             const QString entry = u"Information: /in/set %1.txt has started unpacking..."_s.arg(i);
             QCOMPARE(out.count(entry), 1);
