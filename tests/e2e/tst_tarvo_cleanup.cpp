@@ -1,20 +1,18 @@
 // The tidying after an extraction, through the built tarvo: volumes to the
 // user's trash (or kept when the trash cannot take them), the keep-list
 // filter, the dated folder name, and nothing touched after a failure.
+#include "TarvoHome.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tarvoPath = QStringLiteral(TARVO_BIN_DIR "/tarvo");
 const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
 const QStringList spanSet { u"span3.part1.rar"_s, u"span3.part2.rar"_s, u"span3.part3.rar"_s };
 
@@ -25,39 +23,14 @@ class TestTarvoCleanup : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    TarvoHome m_home;
     QString m_output;
 
-    QString path(const QString &relative) const { return m_home.filePath(relative); }
+    QString path(const QString &relative) const { return m_home.path(relative); }
 
-    int tarvo(const QStringList &arguments)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
-        env.insert(u"XDG_STATE_HOME"_s, path(u"state"_s));
-        env.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setChildProcessModifier([] { ::setsid(); });
-        process.start(tarvoPath, QStringList { u"--headless"_s } + arguments);
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        m_output = QString::fromUtf8(process.readAll());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
+    int tarvo(const QStringList &arguments) { return m_home.runHeadless(arguments, &m_output); }
 
-    void setSettings(const QByteArray &lines)
-    {
-        QVERIFY(QDir().mkpath(path(u"config/Tarvo"_s)));
-        QFile file(path(u"config/Tarvo/Tarvo.conf"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Settings]\n" + lines);
-    }
+    void setSettings(const QByteArray &lines) { QVERIFY(m_home.writeSettings(lines)); }
 
     QString copySet(const QStringList &names)
     {
@@ -73,17 +46,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(m_home.isValid());
-        for (const QString &sub :
-            { u"config"_s, u"state"_s, u"data"_s, u"runtime"_s, u"in"_s, u"out"_s }) {
-            QDir(path(sub)).removeRecursively();
-            QVERIFY(QDir().mkpath(path(sub)));
-        }
-        QFile::setPermissions(
-            path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void init() { QVERIFY(m_home.reset()); }
 
     void volumesGoToTheTrashAndCanBeRestored()
     {
@@ -148,10 +111,10 @@ private Q_SLOTS:
         // too, and the archive's own folder gets the date.
         QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s }), 0);
         QVERIFY(!QDir(in).exists());
-        const QStringList renamed = entriesOf(m_home.path()).filter(u"in ("_s);
+        const QStringList renamed = entriesOf(path(QString())).filter(u"in ("_s);
         QCOMPARE(renamed.size(), 1);
         QVERIFY(renamed.first().startsWith(u"in ("_s + QDate::currentDate().toString(u"yyyy"_s)));
-        QCOMPARE(entriesOf(m_home.filePath(renamed.first())),
+        QCOMPARE(entriesOf(path(renamed.first())),
             (QStringList { u"Movie.nfo"_s, u"big.bin"_s, u"small.txt"_s }));
     }
 

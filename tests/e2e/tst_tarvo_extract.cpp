@@ -1,20 +1,19 @@
 // Runs the built tarvo headless on the real test archives and looks at the
 // files it leaves, as a user would.
+#include "TarvoHome.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 #include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tarvoPath = QStringLiteral(TARVO_BIN_DIR "/tarvo");
 const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
 
 // Expected files as "relative path size crc".
@@ -48,42 +47,13 @@ class TestTarvoExtract : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    TarvoHome m_home;
     QString m_output;
 
-    QString path(const QString &relative) const { return m_home.filePath(relative); }
+    QString path(const QString &relative) const { return m_home.path(relative); }
 
     // Runs a headless tarvo to its end; returns the exit code.
-    int tarvo(const QStringList &arguments)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
-        env.insert(u"XDG_STATE_HOME"_s, path(u"state"_s));
-        env.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        // No controlling terminal: nobody can be asked for a password.
-        process.setChildProcessModifier([] { ::setsid(); });
-        process.start(tarvoPath, QStringList { u"--headless"_s } + arguments);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        m_output = QString::fromUtf8(process.readAll());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-
-    void setPasswords(const QByteArray &lines)
-    {
-        QVERIFY(QDir().mkpath(path(u"config/Tarvo"_s)));
-        QFile file(path(u"config/Tarvo/passwords.txt"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(lines);
-    }
+    int tarvo(const QStringList &arguments) { return m_home.runHeadless(arguments, &m_output); }
 
     // A copy of some fixtures in a folder of their own, so nothing the run
     // does touches the repository's files.
@@ -97,17 +67,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(m_home.isValid());
-        for (const QString &sub :
-            { u"config"_s, u"state"_s, u"data"_s, u"runtime"_s, u"in"_s, u"out"_s }) {
-            QDir(path(sub)).removeRecursively();
-            QVERIFY(QDir().mkpath(path(sub)));
-        }
-        QFile::setPermissions(
-            path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void init() { QVERIFY(m_home.reset()); }
 
     void setsAreExtractedByteExact_data()
     {
@@ -156,7 +116,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, passwords);
         QFETCH(Expected, expected);
         if (!passwords.isEmpty())
-            setPasswords(passwords);
+            QVERIFY(m_home.write(u"config/Tarvo/passwords.txt"_s, passwords));
 
         const QString out = path(u"out/set"_s);
         QCOMPARE(tarvo({ u"--add-archive"_s, dataPath + u'/' + archive, u"--destination"_s,

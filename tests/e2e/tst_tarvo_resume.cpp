@@ -1,19 +1,17 @@
 // Kills a working headless tarvo and checks that a restart with --resume
 // finishes what was left, and only that.
+#include "TarvoHome.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString tarvoPath = QStringLiteral(TARVO_BIN_DIR "/tarvo");
 const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
 
 // What zeros-700mib.rar holds: a couple of seconds of work each.
@@ -37,45 +35,26 @@ class TestTarvoResume : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    TarvoHome m_home;
     QString m_output;
 
-    QString path(const QString &relative) const { return m_home.filePath(relative); }
+    QString path(const QString &relative) const { return m_home.path(relative); }
     QString queuesFolder() const { return path(u"state/Tarvo/queues"_s); }
     QStringList queueFiles() const
     {
         return QDir(queuesFolder()).entryList({ u"*.upq"_s }, QDir::Files, QDir::Name);
     }
 
-    void startTarvo(
-        QProcess &process, const QStringList &arguments, const QString &workingDirectory = {})
+    void startTarvo(QProcess &process, const QStringList &arguments)
     {
-        process.setWorkingDirectory(workingDirectory);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
-        env.insert(u"XDG_STATE_HOME"_s, path(u"state"_s));
-        env.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
-        process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        // No controlling terminal: nobody can be asked for a password.
-        process.setChildProcessModifier([] { ::setsid(); });
-        process.start(tarvoPath, QStringList { u"--headless"_s } + arguments);
-        process.closeWriteChannel();
+        m_home.start(process, QStringList { u"--headless"_s } + arguments);
     }
 
     // Runs a headless tarvo to its end; returns the exit code.
     int tarvo(const QStringList &arguments, const QString &workingDirectory = {})
     {
-        QProcess process;
-        startTarvo(process, arguments, workingDirectory);
-        if (!process.waitForFinished(180000)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
-        m_output = QString::fromUtf8(process.readAll());
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return m_home.runHeadless(arguments, &m_output, 180000, workingDirectory);
     }
 
     // The result byte of the saved queue's first job.
@@ -151,14 +130,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        QVERIFY(m_home.isValid());
-        for (const QString &sub :
-            { u"config"_s, u"state"_s, u"data"_s, u"runtime"_s, u"in"_s, u"out"_s }) {
-            QDir(path(sub)).removeRecursively();
-            QVERIFY(QDir().mkpath(path(sub)));
-        }
-        QFile::setPermissions(
-            path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(m_home.reset());
         m_output.clear();
     }
 

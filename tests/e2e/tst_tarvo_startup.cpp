@@ -1,80 +1,49 @@
 // Runs the built tarvo as a user would: start-up, hand-over from second
 // starts, the end of a headless run, and the command-line errors.
+#include "TarvoHome.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QString tarvoPath = QStringLiteral(TARVO_BIN_DIR "/tarvo");
-
-} // namespace
-
 class TestTarvoStartup : public QObject
 {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
+    TarvoHome m_home;
 
-    QString path(const QString &relative) const { return m_home.filePath(relative); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_CONFIG_HOME"_s, path(u"config"_s));
-        env.insert(u"XDG_STATE_HOME"_s, path(u"state"_s));
-        env.insert(u"XDG_DATA_HOME"_s, path(u"data"_s));
-        env.insert(u"XDG_RUNTIME_DIR"_s, path(u"runtime"_s));
-        env.remove(u"DISPLAY"_s);
-        env.remove(u"WAYLAND_DISPLAY"_s);
-        return env;
-    }
+    QString path(const QString &relative) const { return m_home.path(relative); }
 
     void start(QProcess &process, const QStringList &arguments) const
     {
-        process.setProcessEnvironment(environment());
-        process.start(tarvoPath, arguments);
+        m_home.start(process, arguments);
     }
 
     // Runs tarvo to its end; returns the exit code, -1 when it did not end.
-    int run(const QStringList &arguments, QByteArray *out = nullptr, QByteArray *err = nullptr,
-        int timeoutMs = 30000) const
+    int run(
+        const QStringList &arguments, QByteArray *out = nullptr, QByteArray *err = nullptr) const
     {
         QProcess process;
-        start(process, arguments);
-        if (!process.waitForFinished(timeoutMs)) {
-            process.kill();
-            process.waitForFinished();
-            return -1;
-        }
+        const int status = m_home.run(process, arguments, 30000);
         if (out)
             *out = process.readAllStandardOutput();
         if (err)
             *err = process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return status;
     }
 
     QString logText() const
     {
         QFile file(path(u"state/Tarvo/Tarvo.log"_s));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    void writeSettings(const QByteArray &lines)
-    {
-        QVERIFY(QDir().mkpath(path(u"config/Tarvo"_s)));
-        QFile file(path(u"config/Tarvo/Tarvo.conf"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Settings]\n" + lines);
     }
 
     // Starts a first instance that stays, and waits until it takes hand-overs.
@@ -96,16 +65,7 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        QVERIFY(m_home.isValid());
-        for (const QString &sub : { u"config"_s, u"state"_s, u"data"_s, u"runtime"_s }) {
-            QDir(path(sub)).removeRecursively();
-            QVERIFY(QDir().mkpath(path(sub)));
-        }
-        QFile::setPermissions(
-            path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    void init() { QVERIFY(m_home.reset()); }
 
     void helpListsEverySwitchAndOption()
     {
@@ -145,7 +105,7 @@ private Q_SLOTS:
 
     void headlessRunLogsAndEndsWhenIdle()
     {
-        writeSettings("LogLevel=2\n");
+        QVERIFY(m_home.writeSettings("LogLevel=2\n"));
         QByteArray out;
         QCOMPARE(run({ u"--headless"_s, u"--add-dir"_s, path(u"data"_s) }, &out), 0);
         const QString text = QString::fromUtf8(out);

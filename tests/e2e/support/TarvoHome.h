@@ -1,0 +1,92 @@
+#pragma once
+
+// A user's home for the built tarvo: its own config, state, data and runtime
+// folders, so a test never touches the real user's settings, queues, trash
+// or running instance.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+class TarvoHome
+{
+public:
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+
+    // Empties the home; false when it cannot be made.
+    bool reset() const
+    {
+        for (const char *sub : { "config", "state", "data", "runtime", "in", "out" }) {
+            const QString folder = path(QString::fromLatin1(sub));
+            QDir(folder).removeRecursively();
+            if (!QDir().mkpath(folder))
+                return false;
+        }
+        return QFile::setPermissions(path(QStringLiteral("runtime")),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Starts tarvo with exactly these arguments. It has no controlling
+    // terminal, so nobody can be asked for a password.
+    void start(
+        QProcess &process, const QStringList &arguments, const QString &workingDirectory = {}) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(workingDirectory);
+        process.setChildProcessModifier([] { ::setsid(); });
+        process.start(QStringLiteral(TARVO_BIN_DIR "/tarvo"), arguments);
+        process.closeWriteChannel();
+    }
+
+    // Runs tarvo to its end: its exit code, or -1 when it crashed or did not
+    // end in time.
+    int run(QProcess &process, const QStringList &arguments, int timeoutMs = 120000,
+        const QString &workingDirectory = {}) const
+    {
+        start(process, arguments, workingDirectory);
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // Runs a headless tarvo to its end, both its output channels in output.
+    int runHeadless(const QStringList &arguments, QString *output, int timeoutMs = 120000,
+        const QString &workingDirectory = {}) const
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const int status = run(process, QStringList { QStringLiteral("--headless") } + arguments,
+            timeoutMs, workingDirectory);
+        *output = QString::fromUtf8(process.readAll());
+        return status;
+    }
+
+    // Writes a file below the home, its folders created.
+    bool write(const QString &relative, const QByteArray &content) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+
+    bool writeSettings(const QByteArray &lines) const
+    {
+        return write(QStringLiteral("config/Tarvo/Tarvo.conf"), "[Settings]\n" + lines);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
