@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The base directory spec ignores relative values.
+// XDG base directories must be absolute; a relative value is ignored.
 QString absoluteFromEnvironment(const char *name)
 {
     const QString value = qEnvironmentVariable(name);
