@@ -408,10 +408,6 @@ void ExtractionQueue::currentFile(quint64 jobId, const QString &name)
 void ExtractionQueue::offerArchive(quint64, const QString &path)
 {
     // Only first volumes are queued; later volumes come with their set.
-    if (!IsFirstVolume(path))
-        return;
-    auto job = std::make_unique<Job>();
-    job->info.archive = path;
-    job->info.destination = path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
-    append(std::move(job), true);
+    if (IsFirstVolume(path))
+        AddExtraction(path, QString(), ThreadInfo::None, true);
 }
