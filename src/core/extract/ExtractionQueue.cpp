@@ -7,14 +7,12 @@
 #include "common/SettingsStore.h"
 #include "extract/QueueStore.h"
 #include "extract/ThreadInfo.h"
+#include "platform/ThreadPriority.h"
 
 #include <QThread>
 
 #include <atomic>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -146,8 +144,8 @@ void ExtractionQueue::start(Job &job)
     job.info.waiting = false;
     Q_EMIT jobStarted(job.info.id);
     job.thread = std::thread([this, &job] {
-        job.threadId = pid_t(::syscall(SYS_gettid));
-        ::setpriority(PRIO_PROCESS, id_t(job.threadId.load()), m_niceValue);
+        job.threadId = ThreadPriority::CurrentThreadId();
+        ThreadPriority::SetNiceValue(job.threadId, m_niceValue);
         const DriverOutcome outcome = RunExtractJob(job.info, m_services, *this, *this, m_pause);
         if (outcome == DriverOutcome::Aborted)
             return; // whoever aborted it reports the end
@@ -327,7 +325,7 @@ void ExtractionQueue::SetPriority(int level)
     m_niceValue = niceValueOf(level);
     for (Job *job : snapshot()) {
         if (!job->info.finished && job->threadId != 0)
-            ::setpriority(PRIO_PROCESS, id_t(job->threadId.load()), m_niceValue);
+            ThreadPriority::SetNiceValue(job->threadId, m_niceValue);
     }
 }
 
