@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extract/ArchiveQueue.h"
 #include "extract/ExtractJob.h"
 #include "extract/JobEvents.h"
 #include "extract/PauseGate.h"
@@ -21,7 +22,10 @@ class QueueStore;
 // job reaches it only through its lock (offering an inner archive, asking
 // what is waiting) and through queued signals, so a job never waits for
 // the main thread.
-class ExtractionQueue final : public QObject, public JobEvents, public WaitingJobs
+class ExtractionQueue final : public QObject,
+                              public ArchiveQueue,
+                              public JobEvents,
+                              public WaitingJobs
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExtractionQueue)
@@ -51,10 +55,8 @@ public:
     // Aborts every job and waits for each to stop.
     ~ExtractionQueue() override;
 
-    // row -1 appends. presetResult 1 or 2: a job loaded as done or failed,
-    // which never runs.
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
-        bool autoSave, int row = -1);
+        bool autoSave, int row = -1) override;
     void AbortSelected(int row);
     void AbortAll();
     void AbortCurrent();

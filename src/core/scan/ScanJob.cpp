@@ -1,0 +1,75 @@
+#include "scan/ScanJob.h"
+
+#include "common/ArchiveNames.h"
+#include "scan/FolderWalk.h"
+#include "scan/ScanReporter.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ListStatus final : public FolderWalk::Observer
+{
+public:
+    ListStatus(const ScanJob &job, ScanReporter &reporter)
+        : m_job(job)
+        , m_reporter(reporter)
+    { }
+
+    void listGrew(qsizetype length) override
+    {
+        m_reporter.scanStatus(m_job.id, u"Creating directorylist [%1]"_s.arg(length));
+    }
+    void folderUnreadable(const QString &folder, const QString &reason) override
+    {
+        m_reporter.folderUnreadable(folder, reason);
+    }
+
+private:
+    const ScanJob &m_job;
+    ScanReporter &m_reporter;
+};
+
+} // namespace
+
+bool RunScan(const ScanJob &job, ScanReporter &reporter)
+{
+    ListStatus status(job, reporter);
+    const std::optional<std::vector<ScannedFolder>> folders
+        = FolderWalk::Walk(job.directory, job.abort, status);
+    if (!folders || job.abort)
+        return false;
+
+    reporter.scanStatus(job.id, u"none found"_s);
+    const qsizetype total = qsizetype(folders->size());
+    int added = 0;
+    int archives = 0;
+    int lastPercent = 0;
+    for (qsizetype i = 0; i < total; ++i) {
+        if (job.abort)
+            return false;
+        const qsizetype remaining = total - i - 1;
+        const int percent = int(100 - remaining * 100 / total);
+        if (percent != lastPercent) {
+            reporter.scanProgress(job.id, percent);
+            lastPercent = percent;
+        }
+        const ScannedFolder &folder = (*folders)[std::size_t(i)];
+        const QString prefix = folder.path.endsWith(u'/') ? folder.path : folder.path + u'/';
+        for (const QString &name : folder.archiveFiles) {
+            if (job.abort)
+                return false;
+            const QString path = prefix + name;
+            if (IsFirstVolume(path)) {
+                reporter.archiveFound(path);
+                ++added;
+            }
+            ++archives;
+            reporter.scanStatus(job.id, u"Added: %1 [Total: %2]"_s.arg(added).arg(archives));
+        }
+    }
+    if (job.abort)
+        return false;
+    reporter.scanSummary(job.directory + u" contained %1 archives"_s.arg(archives));
+    return true;
+}
