@@ -3,8 +3,7 @@
 // Test stand-ins for what surrounds an extraction job: the queue it reports
 // to, the user who answers password questions, the log, the settings.
 
-#include "common/LogFile.h"
-#include "common/LogSink.h"
+#include "RecordingLogSink.h"
 #include "common/SettingsStore.h"
 #include "extract/JobContext.h"
 #include "extract/JobEvents.h"
@@ -18,49 +17,6 @@
 
 #include <functional>
 #include <mutex>
-
-// Every entry as "prefix|text|r,g,b" (text without its CR LF).
-class RecordingLogSink final : public LogSink
-{
-public:
-    RecordingLogSink()
-        : LogSink(m_file)
-    { }
-
-    QStringList entries() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_entries;
-    }
-    // The texts of the error entries only.
-    QStringList errors() const
-    {
-        QStringList result;
-        for (const QString &entry : entries()) {
-            if (entry.startsWith(QStringLiteral("*Error*: |")))
-                result << entry.section(u'|', 1, 1);
-        }
-        return result;
-    }
-
-protected:
-    void showEntry(const LogEntry &entry) override
-    {
-        QString text = entry.text;
-        text.chop(2);
-        const std::lock_guard lock(m_mutex);
-        m_entries << entry.prefix + u'|' + text + u'|'
-                + QStringLiteral("%1,%2,%3")
-                      .arg(entry.textColour.red)
-                      .arg(entry.textColour.green)
-                      .arg(entry.textColour.blue);
-    }
-
-private:
-    LogFile m_file;
-    mutable std::mutex m_mutex;
-    QStringList m_entries;
-};
 
 class RecordingJobEvents final : public JobEvents
 {

@@ -1,0 +1,217 @@
+#include "RecordingLogSink.h"
+#include "common/QuestionAsker.h"
+#include "common/SettingsStore.h"
+#include "extract/ArchiveQueue.h"
+#include "scan/FoundList.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every call as "archive|destination|preset|autosave|row".
+class RecordingQueue final : public ArchiveQueue
+{
+public:
+    void AddExtraction(const QString &archive, const QString &destination, int presetResult,
+        bool autoSave, int row) override
+    {
+        calls << u"%1|%2|%3|%4|%5"_s.arg(archive, destination)
+                     .arg(presetResult)
+                     .arg(autoSave ? 1 : 0)
+                     .arg(row);
+    }
+
+    QStringList calls;
+};
+
+class ScriptedAsker final : public QuestionAsker
+{
+public:
+    bool askYesNo(const QString &text, const QString &caption) override
+    {
+        questions << caption + u": "_s + text;
+        return answer;
+    }
+
+    bool answer = true;
+    QStringList questions;
+};
+
+} // namespace
+
+class TestFoundList : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<RecordingLogSink> m_log;
+    std::unique_ptr<RecordingQueue> m_queue;
+    std::unique_ptr<ScriptedAsker> m_asker;
+    QStringList m_infoRead;
+
+    std::unique_ptr<FoundList> makeList()
+    {
+        return std::make_unique<FoundList>(FoundList::Services {
+            *m_queue, *m_settings, *m_asker, *m_log, [this](const QString &path) -> QString {
+                m_infoRead << path;
+                return u"info of "_s + path;
+            } });
+    }
+
+    void setSetting(const QString &key, int value)
+    {
+        m_settings->WriteProfileInt(SettingsStore::Section, key, value);
+    }
+
+    static QStringList archives(const FoundList &list)
+    {
+        QStringList result;
+        for (const FoundList::Row &row : list.rows())
+            result << row.archive;
+        return result;
+    }
+
+    static void fill(FoundList &list, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            list.AddArchive(u"/in/a%1.rar"_s.arg(i));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_settings = std::make_unique<SettingsStore>(m_dir->filePath(u"Tarvo.conf"_s));
+        m_log = std::make_unique<RecordingLogSink>();
+        m_queue = std::make_unique<RecordingQueue>();
+        m_asker = std::make_unique<ScriptedAsker>();
+        m_infoRead.clear();
+    }
+
+    void addArchiveListsWithInfoWhenAsked()
+    {
+        auto list = makeList();
+        list->AddArchive(u"/in/a.rar"_s);
+        setSetting(u"ArcInfo"_s, 1);
+        list->AddArchive(u"/in/b.ZIP"_s);
+        list->AddArchive(u"/in/b.ZIP"_s);
+
+        QCOMPARE(list->rows().size(), 3);
+        QCOMPARE(list->rows().at(0).info, u"disabled"_s);
+        QCOMPARE(list->rows().at(1).info, u"info of /in/b.ZIP"_s);
+        QCOMPARE(m_infoRead, QStringList({ u"/in/b.ZIP"_s, u"/in/b.ZIP"_s }));
+        QVERIFY(!list->rows().at(0).zip);
+        QVERIFY(list->rows().at(1).zip);
+        QVERIFY(m_queue->calls.isEmpty());
+        QVERIFY(m_log->entries().isEmpty());
+    }
+
+    void ignoreFoundQueuesAtOnce()
+    {
+        setSetting(u"IgnoreFound"_s, 1);
+        setSetting(u"ArcInfo"_s, 1);
+        auto list = makeList();
+        QSignalSpy added(list.get(), &FoundList::rowAdded);
+        list->AddArchive(u"/in/a.rar"_s);
+        QCOMPARE(m_queue->calls, QStringList({ u"/in/a.rar||0|1|-1"_s }));
+        QVERIFY(list->rows().isEmpty());
+        QCOMPARE(added.size(), 0);
+        QVERIFY(m_infoRead.isEmpty());
+        QVERIFY(m_log->entries().isEmpty());
+    }
+
+    void extractOneQueuesAndDropsTheRow()
+    {
+        auto list = makeList();
+        fill(*list, 3);
+        QVERIFY(list->ExtractOne(1));
+        QCOMPARE(m_queue->calls, QStringList({ u"/in/a1.rar||0|1|-1"_s }));
+        QCOMPARE(archives(*list), QStringList({ u"/in/a0.rar"_s, u"/in/a2.rar"_s }));
+        QCOMPARE(m_log->entries(),
+            QStringList({ u"Information: |/in/a1.rar has been added to unpack queue|0,0,0"_s }));
+        QVERIFY(!list->ExtractOne(5));
+    }
+
+    void extractAllQueuesInOrder()
+    {
+        auto list = makeList();
+        fill(*list, 3);
+        QVERIFY(list->ExtractAll());
+        QCOMPARE(m_queue->calls,
+            QStringList(
+                { u"/in/a0.rar||0|1|-1"_s, u"/in/a1.rar||0|1|-1"_s, u"/in/a2.rar||0|1|-1"_s }));
+        QVERIFY(list->rows().isEmpty());
+        QCOMPARE(m_log->entries().size(), 3);
+    }
+
+    void extractSelectedToOtherFolder()
+    {
+        auto list = makeList();
+        fill(*list, 5);
+        list->ExtractSelectedTo({ 3, 0, 2 }, u"/out/"_s);
+        QCOMPARE(m_queue->calls,
+            QStringList({ u"/in/a0.rar|/out/|0|1|-1"_s, u"/in/a2.rar|/out/|0|1|-1"_s,
+                u"/in/a3.rar|/out/|0|1|-1"_s }));
+        QCOMPARE(archives(*list), QStringList({ u"/in/a1.rar"_s, u"/in/a4.rar"_s }));
+        QVERIFY(m_log->entries().isEmpty());
+
+        list->ExtractSelectedTo({ 0 }, QString());
+        list->ExtractSelectedTo({ 7, -1 }, u"/out/"_s);
+        QCOMPARE(list->rows().size(), 2);
+        QCOMPARE(m_queue->calls.size(), 3);
+    }
+
+    // Which operations ask at which level; every answer is No.
+    void questions_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("asked");
+
+        QTest::newRow("level 0") << 0 << QStringList {};
+        QTest::newRow("level 1 asks before extracting all")
+            << 1 << QStringList { u"Extract all?: Do you want to extract all archives?"_s };
+        QTest::newRow("level 2 asks everything")
+            << 2
+            << QStringList { u"Extract now?: Do you want to extract select archive?"_s,
+                   u"Remove from the list?: Do you want to remove current archive from the "
+                   "list?"_s,
+                   u"Extract all?: Do you want to extract all archives?"_s,
+                   u"Clear found?: Do you want to clear the found list?"_s };
+    }
+
+    void questions()
+    {
+        QFETCH(int, level);
+        QFETCH(QStringList, asked);
+        setSetting(u"ConfirmationLevel"_s, level);
+        m_asker->answer = false;
+        auto list = makeList();
+        fill(*list, 4);
+
+        const bool one = list->ExtractOne(0);
+        const bool removed = list->RemoveOne(0);
+        const bool all = list->ExtractAll();
+        const qsizetype left = list->rows().size();
+        const bool cleared = list->ClearFoundList(false);
+        QCOMPARE(m_asker->questions, asked);
+        QCOMPARE(one, level < 2);
+        QCOMPARE(removed, level < 2);
+        QCOMPARE(all, level < 1);
+        QCOMPARE(cleared, level < 2);
+        // Whatever was kept by a No is still listed, and nothing was queued.
+        QCOMPARE(left, level == 0 ? 0 : level == 1 ? 2 : 4);
+        QCOMPARE(m_queue->calls.size(), level == 0 ? 3 : level == 1 ? 1 : 0);
+        QVERIFY(list->ClearFoundList(true));
+        QVERIFY(list->rows().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFoundList)
+#include "tst_foundlist.moc"
