@@ -1,18 +1,16 @@
 #include "HeadlessCommandTarget.h"
 
-#include "common/LogSink.h"
 #include "extract/ExtractionQueue.h"
+#include "scan/ScanList.h"
 
-using namespace Qt::StringLiterals;
-
-HeadlessCommandTarget::HeadlessCommandTarget(ExtractionQueue &queue, LogSink &log)
+HeadlessCommandTarget::HeadlessCommandTarget(ExtractionQueue &queue, ScanList &scans)
     : m_queue(queue)
-    , m_log(log)
+    , m_scans(scans)
 { }
 
 void HeadlessCommandTarget::AddScan(const QString &folder)
 {
-    m_log.AddInformation(u"Scan asked for: "_s + folder);
+    m_scans.AddScan(folder);
 }
 
 void HeadlessCommandTarget::AddExtraction(

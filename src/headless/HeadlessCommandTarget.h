@@ -3,15 +3,14 @@
 #include "common/CommandTarget.h"
 
 class ExtractionQueue;
-class LogSink;
+class ScanList;
 
-// What a command line reaches in a headless Tarvo: the extraction queue,
-// and (until the scanner exists) a log line for a folder to scan. There is
-// no window to bring forward.
+// What a command line reaches in a headless Tarvo: the scans and the
+// extraction queue. There is no window to bring forward.
 class HeadlessCommandTarget final : public CommandTarget
 {
 public:
-    HeadlessCommandTarget(ExtractionQueue &queue, LogSink &log);
+    HeadlessCommandTarget(ExtractionQueue &queue, ScanList &scans);
 
     void AddScan(const QString &folder) override;
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
@@ -20,5 +19,5 @@ public:
 
 private:
     ExtractionQueue &m_queue;
-    LogSink &m_log;
+    ScanList &m_scans;
 };

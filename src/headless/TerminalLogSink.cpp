@@ -1,5 +1,7 @@
 #include "TerminalLogSink.h"
 
+#include "PrintableText.h"
+
 #include <QByteArray>
 
 #include <sys/ioctl.h>
@@ -8,19 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Archive names are untrusted: a control character in one must not be able
-// to move the cursor, retitle the window or otherwise drive the terminal.
-QString sanitised(QStringView text)
-{
-    QString result = text.toString();
-    for (QChar &c : result) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u <= 0x9F))
-            c = u'?';
-    }
-    return result;
-}
 
 void appendRun(
     QByteArray &line, QStringView text, LogColour colour, bool underline, bool bold, bool colours)
@@ -58,7 +47,7 @@ void TerminalLogSink::setStatusLine(const QString &line)
     if (!m_terminal)
         return;
     // A line wider than the terminal would wrap and leave its start behind.
-    QString shown = sanitised(line);
+    QString shown = PrintableText(line);
     winsize size = {};
     if (::ioctl(fileno(m_out), TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
         shown.truncate(size.ws_col - 1);
@@ -103,7 +92,7 @@ void TerminalLogSink::showEntry(const LogEntry &entry)
     QByteArray line;
     appendRun(line, entry.stamp, LogColours::Stamp, false, false, m_colours);
     appendRun(line, entry.prefix, entry.prefixColour, false, false, m_colours);
-    appendRun(line, sanitised(text), entry.textColour, entry.underline, entry.bold, m_colours);
+    appendRun(line, PrintableText(text), entry.textColour, entry.underline, entry.bold, m_colours);
     line += '\n';
 
     // One write per entry under the lock keeps entries from several threads whole.

@@ -1,5 +1,6 @@
 #include "TarvoApp.h"
 
+#include "FoundToQueue.h"
 #include "HeadlessCommandTarget.h"
 #include "HeadlessOwner.h"
 #include "TerminalLogSink.h"
@@ -18,6 +19,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/Trash.h"
 #include "platform/XdgPaths.h"
+#include "scan/ScanList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +73,8 @@ Tarvo unpacks RAR sets and ZIP archives. While one Tarvo runs, a later start
 hands its switches to it and ends as soon as they are handled.
 
 Switches:
-  /ADDDIR:DIR          scan the folder tree DIR for archive sets
+  /ADDDIR:DIR          scan the folder tree DIR and extract every archive set
+                       found in it next to its volumes
   /ADDRAR:ARCHIVE      queue ARCHIVE (the first volume of a set) for extraction
   /DESTINATION:DIR     where the /ADDRAR: archive goes (default: next to it);
                        a DIR ending in / is created with its parents
@@ -87,6 +90,9 @@ Options:
   --resume             load every saved queue, oldest first, and work it off
   --load-queue FILE    load the queue file FILE (may be given more than once)
   --ignore-status      with --load-queue: load every job as not done
+  --list DIR...        print the first volume of every archive set in the
+                       folder trees with a summary of its contents, and end;
+                       extracts nothing and runs beside any other Tarvo
   --help               show this help and end
   --version            show the version and end
 
@@ -199,7 +205,9 @@ int TarvoApp::run()
     queueFiles.attach(queue);
     TerminalProgressLine progressLine(queue, log);
 
-    HeadlessCommandTarget target(queue, log);
+    FoundToQueue found(queue);
+    ScanList scans({ log, settings, owner, found });
+    HeadlessCommandTarget target(queue, scans);
     CommandProcessor processor(target, log);
 
     // A headless run ends when nothing is left to do and no hand-over came
@@ -207,14 +215,16 @@ int TarvoApp::run()
     QTimer idleExit;
     idleExit.setSingleShot(true);
     idleExit.setInterval(IdleGraceMs);
-    QObject::connect(&idleExit, &QTimer::timeout, qApp, [&queue] {
-        if (!queue.IsExtracting())
+    QObject::connect(&idleExit, &QTimer::timeout, qApp, [&queue, &scans] {
+        if (!queue.IsExtracting() && !scans.isScanning())
             QCoreApplication::quit();
     });
     const bool stay = m_arguments.has(u"--stay"_s);
-    if (!stay)
+    if (!stay) {
         QObject::connect(
             &queue, &ExtractionQueue::queueWorkedOff, &idleExit, qOverload<>(&QTimer::start));
+        QObject::connect(&scans, &ScanList::scansWorkedOff, &idleExit, qOverload<>(&QTimer::start));
+    }
 
     QObject::connect(
         &instance, &SingleInstance::commandLineReceived, qApp, [&](const QString &tail) {

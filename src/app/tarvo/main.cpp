@@ -1,3 +1,4 @@
+#include "ArchiveLister.h"
 #include "TarvoApp.h"
 
 #include "common/Version.h"
@@ -15,8 +16,13 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"Tarvo"_s);
     QCoreApplication::setApplicationVersion(ProgramVersion());
 
-    ParsedArguments arguments = ParseArguments(
-        QCoreApplication::arguments().mid(1), TarvoApp::argumentRules(), QDir::currentPath());
+    const QStringList given = QCoreApplication::arguments().mid(1);
+    const qsizetype optionsEnd = given.indexOf(u"--"_s);
+    if (given.mid(0, optionsEnd).contains(u"--list"_s))
+        return ArchiveLister(stdout, stderr).run(given, QDir::currentPath());
+
+    ParsedArguments arguments
+        = ParseArguments(given, TarvoApp::argumentRules(), QDir::currentPath());
     if (!arguments.error.isEmpty()) {
         std::fprintf(stderr, "tarvo: %s (see tarvo --help)\n", qUtf8Printable(arguments.error));
         return 2;

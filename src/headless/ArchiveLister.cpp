@@ -1,0 +1,65 @@
+#include "ArchiveLister.h"
+
+#include "PrintableText.h"
+#include "scan/ArchiveInfo.h"
+#include "scan/ScanJob.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+ArchiveLister::ArchiveLister(std::FILE *out, std::FILE *err)
+    : m_out(out)
+    , m_err(err)
+{ }
+
+int ArchiveLister::run(const QStringList &arguments, const QString &workingDirectory)
+{
+    QStringList folders;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        if (!optionsEnded && argument == u"--"_s) {
+            optionsEnded = true;
+        } else if (!optionsEnded && (argument == u"--list"_s || argument == u"--headless"_s)) {
+            continue;
+        } else if (!optionsEnded && argument.startsWith(u"--"_s)) {
+            std::fprintf(m_err, "tarvo: %s cannot be used with --list (see tarvo --help)\n",
+                qUtf8Printable(argument));
+            return 2;
+        } else {
+            folders.append(argument);
+        }
+    }
+    if (folders.isEmpty()) {
+        std::fputs("tarvo: --list needs at least one folder (see tarvo --help)\n", m_err);
+        return 2;
+    }
+
+    for (const QString &folder : std::as_const(folders)) {
+        const QFileInfo info(QDir(workingDirectory), folder);
+        const QString canonical = info.canonicalFilePath();
+        ScanJob job;
+        job.directory = canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+        RunScan(job, *this);
+    }
+    return m_anyUnreadable ? 1 : 0;
+}
+
+void ArchiveLister::archiveFound(const QString &path)
+{
+    const QString line = PrintableText(path) + u'\t' + ArchiveInfo::ReadArchiveInfo(path) + u'\n';
+    std::fputs(line.toUtf8().constData(), m_out);
+}
+
+void ArchiveLister::folderUnreadable(const QString &folder, const QString &reason)
+{
+    m_anyUnreadable = true;
+    std::fprintf(m_err, "tarvo: could not list the folder %s: %s\n",
+        qUtf8Printable(PrintableText(folder)), qUtf8Printable(reason));
+}
+
+void ArchiveLister::scanSummary(const QString &text)
+{
+    std::fprintf(m_out, "%s\n", qUtf8Printable(PrintableText(text)));
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "scan/FoundArchives.h"
+
+class ArchiveQueue;
+
+// Headless there is nobody to choose from a found list: every first volume
+// a scan finds is queued at once, to be extracted next to its volumes.
+class FoundToQueue final : public FoundArchives
+{
+public:
+    explicit FoundToQueue(ArchiveQueue &queue)
+        : m_queue(queue)
+    { }
+
+    void AddArchive(const QString &path) override;
+    bool ClearFoundList(bool) override { return true; }
+
+private:
+    ArchiveQueue &m_queue;
+};
