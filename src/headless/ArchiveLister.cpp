@@ -12,6 +12,12 @@ using namespace Qt::StringLiterals;
 ArchiveLister::ArchiveLister(std::FILE *out, std::FILE *err)
     : m_out(out)
     , m_err(err)
+    , m_info([](const QString &path) { return ArchiveInfo::ReadArchiveInfo(path); },
+          [this](const QString &path, const QString &info) {
+              const QString line = PrintableText(path) + u'\t' + info + u'\n';
+              std::fputs(line.toUtf8().constData(), m_out);
+          },
+          std::thread::hardware_concurrency())
 { }
 
 int ArchiveLister::run(const QStringList &arguments, const QString &workingDirectory)
@@ -61,5 +67,6 @@ void ArchiveLister::folderUnreadable(const QString &folder, const QString &reaso
 
 void ArchiveLister::scanSummary(const QString &text)
 {
+    m_info.drain();
     std::fprintf(m_out, "%s\n", qUtf8Printable(PrintableText(text)));
 }

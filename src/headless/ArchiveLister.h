@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArchiveInfoPipeline.h"
 #include "scan/ScanReporter.h"
 
 #include <QStringList>
@@ -28,4 +29,5 @@ private:
     std::FILE *m_out;
     std::FILE *m_err;
     bool m_anyUnreadable = false;
+    ArchiveInfoPipeline m_info;
 };

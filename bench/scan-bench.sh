@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Whole-program speed of `tarvo --list` over a large folder tree against
+# `find TREE -type f -name '*.rar'`, in one interleaved run on a warm cache:
+# 20,000 folders holding 200,000 files, of which 2,000 are RAR first volumes
+# (small real archives, whose summaries tarvo reads) and 2,000 later volumes.
+# Process start is included.
+# Also times the archive summary of a RAR with 100,000 entries, which stops
+# after 101 headers, against `unrar lb` listing it whole.
+#
+#   bench/scan-bench.sh [runs per tool, default 5]
+# Scratch data goes to $BENCH_DIR (default /tmp/tarvo-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+scratch=${BENCH_DIR:-/tmp/tarvo-bench}
+repo=$PWD
+tarvo=$repo/${BUILD_DIR:-build}/bin/tarvo
+
+need=(rar unrar time)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  scripts/setup.sh
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+[ -x "$tarvo" ] || { scripts/setup.sh; cmake --build "${BUILD_DIR:-build}" --target tarvo; }
+
+mkdir -p "$scratch"
+cd "$scratch"
+
+# 200 top folders of 100 sub-folders (20,000 folders below the top), ten
+# files in each sub-folder: a .rar, an .r00 and eight others.
+if [ ! -f tree/.done ]; then
+  rm -rf tree
+  SAMPLE="$repo/tests/data/rar5/empty-files.rar" python3 - <<'PY'
+import os
+sample = open(os.environ["SAMPLE"], "rb").read()
+for a in range(200):
+    for b in range(100):
+        d = f"tree/top{a:03}/sub{b:03}"
+        os.makedirs(d)
+        files = [f"file{i}.txt" for i in range(8)]
+        if b % 10 == 0:
+            files += [f"set{b}.rar", f"set{b}.r00"]
+        else:
+            files += ["file8.nfo", "file9.sfv"]
+        for f in files:
+            with open(os.path.join(d, f), "wb") as out:
+                if f.endswith(".rar"):
+                    out.write(sample)
+PY
+  touch tree/.done
+fi
+
+if [ ! -f entries100k.rar ]; then
+  rm -rf many && mkdir many
+  python3 -c "
+import os
+for i in range(100000):
+    open(f'many/f{i:06}.txt', 'w').close()
+"
+  (cd many && rar a -ma5 -m0 -idq ../entries100k.rar .)
+  rm -rf many
+  mkdir -p info && mv entries100k.rar info/
+  ln -sf info/entries100k.rar entries100k.rar
+fi
+
+measure() {
+  local label=$1; shift
+  /usr/bin/time -f "%e %U %M" -o time.txt "$@" >"out-$label.txt" 2>/dev/null || { echo "$label failed" >&2; exit 1; }
+  cat time.txt >> "results-$label.txt"
+}
+
+# Warm the cache once.
+find tree >/dev/null
+rm -f results-*.txt
+for _ in $(seq "$runs"); do
+  measure find find tree -type f -name '*.rar'
+  measure tarvo-list "$tarvo" --list tree
+  measure unrar-lb unrar lb info/entries100k.rar
+  measure tarvo-info "$tarvo" --list info
+done
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+col() { awk -v c="$2" '{print $c}' "results-$1.txt" | median; }
+
+echo "found by find: $(wc -l < out-find.txt), listed by tarvo: $(( $(wc -l < out-tarvo-list.txt) - 1 ))"
+echo "tarvo on the 100,000-entry archive: $(head -n 1 out-tarvo-info.txt | cut -f 2)"
+printf '\n%-12s %9s %9s %12s\n' tool "wall s" "user s" "max RSS MiB"
+for label in find tarvo-list unrar-lb tarvo-info; do
+  printf '%-12s %9s %9s %12d\n' "$label" "$(col "$label" 1)" "$(col "$label" 2)" \
+    $(( $(col "$label" 3) / 1024 ))
+done
+ratio() { awk -v a="$(col "$1" 1)" -v b="$(col "$2" 1)" 'BEGIN {printf "%.2f", a / b}'; }
+echo
+echo "wall-time ratios (lower is faster):"
+echo "  tarvo --list / find:                    $(ratio tarvo-list find)"
+echo "  tarvo summary / unrar lb, 100k entries:  $(ratio tarvo-info unrar-lb)"
