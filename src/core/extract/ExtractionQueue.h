@@ -3,7 +3,7 @@
 #include "extract/ArchiveQueue.h"
 #include "extract/ExtractJob.h"
 #include "extract/JobEvents.h"
-#include "extract/PauseGate.h"
+#include "common/PauseGate.h"
 #include "extract/WaitingJobs.h"
 
 #include <QObject>

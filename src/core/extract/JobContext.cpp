@@ -2,7 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "extract/JobEvents.h"
-#include "extract/PauseGate.h"
+#include "common/PauseGate.h"
 #include "extract/ThreadInfo.h"
 
 #include <algorithm>

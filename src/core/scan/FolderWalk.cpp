@@ -1,16 +1,12 @@
 #include "scan/FolderWalk.h"
 
 #include "common/ArchiveNames.h"
+#include "platform/DirectoryReader.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -29,80 +25,6 @@ struct PendingFolder
     QByteArray path;
     QStringList archiveFiles;
 };
-
-class DirectoryHandle
-{
-public:
-    explicit DirectoryHandle(const QByteArray &path, bool followLink)
-    {
-        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-        const int fd = ::open(path.constData(), flags);
-        if (fd < 0) {
-            m_error = errno;
-            return;
-        }
-        m_dir = ::fdopendir(fd);
-        if (!m_dir) {
-            m_error = errno;
-            ::close(fd);
-        }
-    }
-    ~DirectoryHandle()
-    {
-        if (m_dir)
-            ::closedir(m_dir);
-    }
-    DirectoryHandle(const DirectoryHandle &) = delete;
-    DirectoryHandle &operator=(const DirectoryHandle &) = delete;
-
-    int error() const { return m_error; }
-    int fd() const { return ::dirfd(m_dir); }
-
-    // Nothing at the end of the listing or on an error (see error()).
-    const dirent *next()
-    {
-        errno = 0;
-        const dirent *entry = ::readdir(m_dir);
-        if (!entry)
-            m_error = errno;
-        return entry;
-    }
-
-private:
-    DIR *m_dir = nullptr;
-    int m_error = 0;
-};
-
-enum class Kind { Folder, File, Other };
-
-Kind kindOf(const DirectoryHandle &dir, const dirent &entry)
-{
-    unsigned char type = entry.d_type;
-    struct stat info;
-    if (type == DT_UNKNOWN) {
-        if (::fstatat(dir.fd(), entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return Kind::Other;
-        type = S_ISDIR(info.st_mode) ? DT_DIR
-            : S_ISREG(info.st_mode)  ? DT_REG
-            : S_ISLNK(info.st_mode)  ? DT_LNK
-                                     : DT_UNKNOWN;
-    }
-    switch (type) {
-    case DT_DIR:
-        return Kind::Folder;
-    case DT_REG:
-        return Kind::File;
-    case DT_LNK:
-        // Only what a link to a file names is of use; a link to a folder is
-        // not walked into.
-        if (mayBeArchive(entry.d_name) && ::fstatat(dir.fd(), entry.d_name, &info, 0) == 0
-            && S_ISREG(info.st_mode))
-            return Kind::File;
-        return Kind::Other;
-    default:
-        return Kind::Other;
-    }
-}
 
 QString reasonOf(int error)
 {
@@ -125,34 +47,24 @@ std::optional<std::vector<ScannedFolder>> FolderWalk::Walk(
         if (abort)
             return std::nullopt;
         const QByteArray path = folders[i].path;
-        DirectoryHandle dir(path, i == 0);
-        if (dir.error() != 0) {
-            observer.folderUnreadable(QFile::decodeName(path), reasonOf(dir.error()));
-            continue;
-        }
+        DirectoryReader dir(path, i == 0);
         const QByteArray prefix = path.endsWith('/') ? path : path + '/';
         std::vector<QByteArray> subfolders;
-        while (const dirent *entry = dir.next()) {
+        DirectoryReader::Entry entry;
+        while (dir.next(entry)) {
             if (abort)
                 return std::nullopt;
-            const char *name = entry->d_name;
-            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-                continue;
-            switch (kindOf(dir, *entry)) {
-            case Kind::Folder:
-                subfolders.push_back(prefix + name);
+            const bool file = entry.kind == DirectoryReader::Kind::File
+                || (entry.kind == DirectoryReader::Kind::Link && mayBeArchive(entry.name)
+                    && dir.linksToFile(entry.name));
+            if (entry.kind == DirectoryReader::Kind::Folder) {
+                subfolders.push_back(prefix + entry.name);
                 if (++added % GrowthStep == 0)
                     observer.listGrew(qsizetype(folders.size() + subfolders.size()));
-                break;
-            case Kind::File:
-                if (mayBeArchive(name)) {
-                    const QString fileName = QFile::decodeName(name);
-                    if (IsArchiveFile(fileName))
-                        folders[i].archiveFiles.append(fileName);
-                }
-                break;
-            case Kind::Other:
-                break;
+            } else if (file && mayBeArchive(entry.name)) {
+                const QString fileName = QFile::decodeName(entry.name);
+                if (IsArchiveFile(fileName))
+                    folders[i].archiveFiles.append(fileName);
             }
         }
         if (dir.error() != 0)

@@ -9,7 +9,7 @@
 #include "extract/JobEvents.h"
 #include "extract/PasswordProvider.h"
 #include "extract/PasswordSource.h"
-#include "extract/PauseGate.h"
+#include "common/PauseGate.h"
 #include "extract/ThreadInfo.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "extract/PauseGate.h"
+#include "common/PauseGate.h"
 
 void PauseGate::setPaused(bool paused)
 {
