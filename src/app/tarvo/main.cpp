@@ -2,6 +2,7 @@
 #include "TarvoApp.h"
 
 #include "common/Version.h"
+#include "platform/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    TerminationSignals::IgnoreClosedOutput();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"Tarvo"_s);
     QCoreApplication::setApplicationVersion(ProgramVersion());

@@ -55,3 +55,8 @@ void TerminationSignals::readPipe()
     while (::read(pipeEnds[1], &byte, 1) == 1)
         Q_EMIT terminationRequested(int(byte));
 }
+
+void TerminationSignals::IgnoreClosedOutput()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}

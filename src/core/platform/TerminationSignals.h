@@ -15,6 +15,11 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
+    // A reader that went away (a closed pipe, a journal that restarted) must
+    // not end the program in the middle of an extraction: writes to it fail
+    // instead of raising SIGPIPE.
+    static void IgnoreClosedOutput();
+
 Q_SIGNALS:
     void terminationRequested(int signalNumber);
 
