@@ -1,0 +1,36 @@
+#include "watch/SfvList.h"
+
+#include "watch/LineReader.h"
+#include "watch/ListedText.h"
+#include "watch/RegularFile.h"
+
+QList<SfvList::Entry> SfvList::parse(QByteArrayView bytes)
+{
+    // Editors on Windows put a BOM first; left in place it would turn the
+    // first comment into an entry that never matches.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+
+    QList<Entry> entries;
+    // A lone CR ends a line too, so no name carries one into the marker.
+    LineReader lines(bytes, LineReader::LoneCr::EndsLine);
+    for (QByteArrayView line; lines.next(line);) {
+        if (line.startsWith(';'))
+            continue;
+        ListedText::Split split = ListedText::splitAtLastSpace(line);
+        entries.append(Entry { std::move(split.name), std::move(split.value) });
+    }
+    return entries;
+}
+
+std::optional<QList<SfvList::Entry>> SfvList::read(const QString &path, QString *error)
+{
+    RegularFile file(path);
+    const std::optional<QByteArray> bytes = file.readAll(MaxSize);
+    if (!bytes) {
+        if (error)
+            *error = qt_error_string(file.error());
+        return std::nullopt;
+    }
+    return parse(*bytes);
+}

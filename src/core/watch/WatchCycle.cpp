@@ -1,0 +1,249 @@
+#include "watch/WatchCycle.h"
+
+#include "watch/FileCrc.h"
+#include "watch/FolderListing.h"
+#include "watch/FolderWalk.h"
+#include "watch/ListedFirstVolume.h"
+#include "watch/ListedNameResolver.h"
+#include "watch/ProcessStarter.h"
+#include "watch/ProgressMarker.h"
+#include "watch/TarvoCommand.h"
+#include "watch/VerifiedMarker.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RenameSfvKey = u"RenameSFV"_s;
+const QString DeleteSfvKey = u"DeleteSFV"_s;
+const QString CreateNoCheckFileKey = u"CreateNoCheckFile"_s;
+const QString DeleteVelmoKey = u"DeleteVelmo"_s;
+const QString AddQuietToTarvoKey = u"AddQuietToTarvo"_s;
+
+// The extension after the last '.' is SFV in any case (ASCII letters only).
+bool hasSfvExtension(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0 || name.size() - dot != 4)
+        return false;
+    const auto is = [&](qsizetype at, char16_t upper) {
+        const char16_t c = name.at(at).unicode();
+        return c == upper || c == upper + (u'a' - u'A');
+    };
+    return is(dot + 1, u'S') && is(dot + 2, u'F') && is(dot + 3, u'V');
+}
+
+// ".sfv" becomes ".oldsfv" in the file name only, never in a folder name,
+// which would make the new path point nowhere.
+QString renamedList(const QString &path)
+{
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    QString name = path.sliced(nameStart);
+    return path.first(nameStart) + name.replace(u".sfv"_s, u".oldsfv"_s);
+}
+
+} // namespace
+
+WatchCycle::WatchCycle(WatchSetup setup, ProcessStarter &starter, const std::atomic<bool> &abort,
+    PauseGate &pause, QObject *parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+    , m_settings(m_setup.settingsFile)
+    , m_starter(starter)
+    , m_checkpoint(abort, pause)
+{ }
+
+void WatchCycle::run()
+{
+    const QList<WatchEntry> &entries = m_setup.list.entries();
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const WatchEntry &entry = entries.at(index);
+        // A relative or empty source would be read from wherever velmo was
+        // started, an empty one from the root of the file system.
+        if (entry.include != 1 || !QDir::isAbsolutePath(entry.source))
+            continue;
+        switch (watchEntry(int(index), entry)) {
+        case Flow::Aborted:
+            m_outcome = Outcome::Aborted;
+            Q_EMIT passAborted();
+            return;
+        case Flow::Failed:
+            m_outcome = Outcome::Failed;
+            Q_EMIT passFailed(m_failure);
+            return;
+        case Flow::Continue:
+            break;
+        }
+        Q_EMIT watchProgress(int(index), 100);
+    }
+    m_outcome = Outcome::Finished;
+    Q_EMIT passFinished();
+}
+
+WatchCycle::Flow WatchCycle::watchEntry(int index, const WatchEntry &entry)
+{
+    const QString root = entry.source.endsWith(u'/') ? entry.source : entry.source + u'/';
+    const std::optional<QStringList> folders = WalkFolders(root, m_checkpoint);
+    if (!folders || m_checkpoint.aborted())
+        return Flow::Aborted;
+
+    int last = 0;
+    QStringList lists;
+    if (searchLists(index, *folders, lists, last) == Flow::Aborted || m_checkpoint.aborted())
+        return Flow::Aborted;
+
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        const int percent = int(i * 100 / lists.size());
+        if (percent != last) {
+            last = percent;
+            Q_EMIT watchProgress(index, std::max(percent, 1));
+        }
+        if (m_checkpoint.aborted())
+            return Flow::Aborted;
+        const Flow flow = checkList(lists.at(i), entry);
+        if (flow != Flow::Continue)
+            return flow;
+    }
+    return Flow::Continue;
+}
+
+WatchCycle::Flow WatchCycle::searchLists(
+    int index, const QStringList &folders, QStringList &lists, int &last)
+{
+    const qsizetype total = folders.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        if (m_checkpoint.aborted())
+            return Flow::Aborted;
+        const int percent = int(100 - (total - i) * 100 / total);
+        if (percent != last) {
+            last = percent;
+            Q_EMIT watchProgress(index, percent);
+        }
+        const QString &folder = folders.at(i);
+        for (const FolderListing::Item &item : FolderListing::read(folder)) {
+            if (m_checkpoint.aborted())
+                return Flow::Aborted;
+            if (item.kind != FolderListing::Kind::File || !hasSfvExtension(item.name))
+                continue;
+            if (setting(CreateNoCheckFileKey, 1) == 1 && VerifiedMarker::existsIn(folder))
+                continue;
+            lists.append(folder + item.name);
+        }
+    }
+    return Flow::Continue;
+}
+
+WatchCycle::Flow WatchCycle::checkList(const QString &sfvPath, const WatchEntry &entry)
+{
+    QString error;
+    const std::optional<QList<SfvList::Entry>> read = SfvList::read(sfvPath, &error);
+    if (!read)
+        return fail(u"Cannot read %1: %2"_s.arg(sfvPath, error));
+    if (m_checkpoint.aborted())
+        return Flow::Aborted;
+    const QList<SfvList::Entry> &entries = *read;
+    const QString folder = sfvPath.first(sfvPath.lastIndexOf(u'/') + 1);
+
+    QList<int> statuses;
+    if (const std::optional<QList<ProgressMarker::Line>> marker = ProgressMarker::read(folder)) {
+        statuses = ProgressMarker::statusesFor(entries, *marker);
+    } else {
+        statuses = ProgressMarker::fresh(entries.size());
+        if (!ProgressMarker::write(folder, entries, statuses, &error))
+            return fail(u"Cannot write %1: %2"_s.arg(ProgressMarker::pathIn(folder), error));
+        if (m_checkpoint.aborted())
+            return Flow::Aborted;
+    }
+
+    ListedNameResolver names(folder);
+    const qsizetype count = entries.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        Q_EMIT fileProgress(int(k * 100 / count));
+        if (m_checkpoint.aborted())
+            return Flow::Aborted;
+        if (statuses.at(k) != 0)
+            continue; // matched in an earlier pass: not read again
+        if (verify(names, entries.at(k), statuses[k]) == Flow::Aborted)
+            return Flow::Aborted;
+    }
+    Q_EMIT fileProgress(100);
+    if (m_checkpoint.aborted())
+        return Flow::Aborted;
+
+    const bool complete = !statuses.contains(0);
+    if (complete)
+        handOver(sfvPath, folder, ListedFirstVolume(entries), names, entry);
+    if (!ProgressMarker::write(folder, entries, statuses, &error))
+        return fail(u"Cannot write %1: %2"_s.arg(ProgressMarker::pathIn(folder), error));
+    if (complete && setting(DeleteVelmoKey, 1) == 1)
+        ProgressMarker::remove(folder);
+    if (!complete)
+        Q_EMIT setIncomplete(sfvPath);
+    return Flow::Continue;
+}
+
+WatchCycle::Flow WatchCycle::verify(
+    ListedNameResolver &names, const SfvList::Entry &entry, int &status)
+{
+    const QString path = names.ResolveListedName(entry.name);
+    if (path.isEmpty())
+        return Flow::Continue;
+    const FileCrc::Result crc = FileCrc::compute(path, m_checkpoint);
+    if (crc.aborted)
+        return Flow::Aborted;
+    status = crc.error == 0 && FileCrc::matches(crc.crc, entry.checksum) ? 1 : 0;
+    return Flow::Continue;
+}
+
+void WatchCycle::handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
+    ListedNameResolver &names, const WatchEntry &entry)
+{
+    QString listPath = sfvPath;
+    if (setting(RenameSfvKey, 0) == 1) {
+        const QString renamed = renamedList(sfvPath);
+        if (renamed != sfvPath && QFile::rename(sfvPath, renamed))
+            listPath = renamed;
+    }
+    if (setting(DeleteSfvKey, 0) == 1) {
+        QFile::remove(sfvPath);
+        listPath.clear();
+    }
+    if (setting(DeleteVelmoKey, 1) == 1)
+        ProgressMarker::remove(folder);
+    if (setting(CreateNoCheckFileKey, 1) == 1)
+        VerifiedMarker::createIn(folder);
+
+    // Hand over the name as it is on disk: the list may spell it in another case.
+    const QString onDisk = firstVolume.isEmpty() ? QString() : names.ResolveListedName(firstVolume);
+    const QString firstVolumePath = onDisk.isEmpty() ? folder + firstVolume : onDisk;
+    Q_EMIT watchComplete(listPath, firstVolumePath);
+
+    if (firstVolume.isEmpty()) {
+        Q_EMIT nothingToUnpack(folder);
+        return;
+    }
+    const TarvoHandOver request { entry.source, entry.destination, folder,
+        firstVolumePath.sliced(folder.size()), m_setup.headless,
+        setting(AddQuietToTarvoKey, 1) == 1 };
+    const ProgramCall call = TarvoCommand(m_setup.velmoDir, request);
+    if (m_starter.startDetached(call.program, call.arguments))
+        Q_EMIT tarvoStarted(call.program, call.arguments);
+    else
+        Q_EMIT tarvoStartFailed(call.program, call.arguments);
+}
+
+WatchCycle::Flow WatchCycle::fail(const QString &reason)
+{
+    m_failure = reason;
+    return Flow::Failed;
+}
+
+int WatchCycle::setting(const QString &key, int defaultValue) const
+{
+    return m_settings.GetProfileInt(SettingsStore::Section, key, defaultValue);
+}

@@ -1,0 +1,516 @@
+#include "TestFiles.h"
+#include "common/SettingsStore.h"
+#include "watch/ProcessStarter.h"
+#include "watch/ProgressMarker.h"
+#include "watch/VerifiedMarker.h"
+#include "watch/WatchCycle.h"
+#include "watch/WatchRunner.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records what would have been started, and the nice value of the thread
+// that asked.
+class RecordingStarter final : public ProcessStarter
+{
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calls.append(QStringList { program } + arguments);
+        m_nice.append(::getpriority(PRIO_PROCESS, id_t(::gettid())));
+        return true;
+    }
+    QList<QStringList> calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    QList<int> nice() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_nice;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<QStringList> m_calls;
+    QList<int> m_nice;
+};
+
+// Everything one pass reported.
+struct Pass
+{
+    QList<QStringList> complete; // list path, first volume path
+    QStringList incomplete;
+    QStringList nothingToUnpack;
+    QList<QStringList> started; // program, arguments…
+    QStringList failed;
+    QList<std::pair<int, int>> progress;
+    int finished = 0;
+    int aborted = 0;
+};
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestWatchCycle : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_in; // the watched source
+    QString m_out;
+    QString m_velmoDir;
+    QString m_tarvo;
+    std::atomic<bool> m_abort { false };
+    PauseGate m_pause;
+    RecordingStarter m_starter;
+    std::function<void(int)> m_onFileProgress;
+
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    void setSetting(const QString &key, int value) const
+    {
+        SettingsStore(path(u"Tarvo.conf"_s)).WriteProfileInt(SettingsStore::Section, key, value);
+    }
+
+    WatchSetup setup(const QList<WatchEntry> &entries) const
+    {
+        WatchSetup setup;
+        for (const WatchEntry &entry : entries)
+            setup.list.append(entry);
+        setup.settingsFile = path(u"Tarvo.conf"_s);
+        setup.velmoDir = m_velmoDir;
+        return setup;
+    }
+    WatchSetup setup() const { return setup({ { 1, m_in, m_out } }); }
+
+    // Copies a fixture set into folder (below the temporary folder).
+    static bool copySet(const QString &set, const QString &folder)
+    {
+        const QString from = QStringLiteral(TARVO_TEST_DATA "/sfv/") + set;
+        QDir().mkpath(folder);
+        for (const QString &name : filesIn(from)) {
+            if (!QFile::copy(from + u'/' + name, folder + u'/' + name))
+                return false;
+        }
+        return !filesIn(from).isEmpty();
+    }
+
+    Pass run(const WatchSetup &setup)
+    {
+        Pass pass;
+        const qsizetype startedBefore = m_starter.calls().size();
+        WatchCycle cycle(setup, m_starter, m_abort, m_pause);
+        connect(&cycle, &WatchCycle::watchComplete, this, [&](const QString &a, const QString &b) {
+            pass.complete.append({ a, b });
+        });
+        connect(&cycle, &WatchCycle::setIncomplete, this,
+            [&](const QString &list) { pass.incomplete.append(list); });
+        connect(&cycle, &WatchCycle::nothingToUnpack, this,
+            [&](const QString &folder) { pass.nothingToUnpack.append(folder); });
+        connect(&cycle, &WatchCycle::passFailed, this,
+            [&](const QString &reason) { pass.failed.append(reason); });
+        connect(&cycle, &WatchCycle::watchProgress, this, [&](int index, int percent) {
+            pass.progress.append({ index, percent });
+        });
+        connect(&cycle, &WatchCycle::fileProgress, this, [&](int percent) {
+            if (m_onFileProgress)
+                m_onFileProgress(percent);
+        });
+        connect(&cycle, &WatchCycle::passFinished, this, [&] { ++pass.finished; });
+        connect(&cycle, &WatchCycle::passAborted, this, [&] { ++pass.aborted; });
+        cycle.run();
+        pass.started = m_starter.calls().mid(startedBefore);
+        return pass;
+    }
+
+    QStringList handedOver(const QString &setFolder, const QString &firstVolume) const
+    {
+        return { m_tarvo, u"/ADDRAR:"_s + setFolder + firstVolume,
+            u"/DESTINATION:"_s + m_out + u'/' + setFolder.sliced(m_in.size()), u"/TOTRAY"_s };
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_in = path(u"in"_s);
+        m_out = path(u"out"_s);
+        m_velmoDir = path(u"velmo"_s);
+        m_tarvo = m_velmoDir + u"/tarvo"_s;
+        QVERIFY(QDir().mkpath(m_in));
+        QVERIFY(TestFiles::write(m_tarvo, "#!/bin/sh\n"));
+        QVERIFY(QFile::setPermissions(m_tarvo, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        m_abort = false;
+        m_pause.setPaused(false);
+        m_onFileProgress = nullptr;
+    }
+
+    void completeSetIsHandedOver_data()
+    {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QByteArray>("listText"); // empty: the fixture's own
+        QTest::addColumn<QString>("firstVolume"); // as on disk
+        QTest::newRow("set1: comments, upper-case CRC")
+            << u"set1"_s << u"movie.sfv"_s << QByteArray() << u"movie.part01.rar"_s;
+        QTest::newRow("set4: list names MOVIE.R00, disk has movie.r00")
+            << u"set4"_s << u"movie.sfv"_s << QByteArray() << u"movie.rar"_s;
+        QTest::newRow("set4: first volume listed in another case")
+            << u"set4"_s << u"movie.sfv"_s
+            << QByteArray("MOVIE.RAR ee4b9964\r\nmovie.r00 778584e0\r\nmovie.r01 c20f86e4\r\n")
+            << u"movie.rar"_s;
+        QTest::newRow("set5: spaces in names")
+            << u"set5"_s << u"My Movie 2001.sfv"_s << QByteArray() << u"My Movie 2001.part1.rar"_s;
+    }
+    void completeSetIsHandedOver()
+    {
+        QFETCH(QString, set);
+        QFETCH(QString, list);
+        QFETCH(QByteArray, listText);
+        QFETCH(QString, firstVolume);
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(set, show));
+        if (!listText.isEmpty())
+            QVERIFY(TestFiles::write(show + list, listText));
+
+        const Pass pass = run(setup());
+        QCOMPARE(pass.complete, (QList<QStringList> { { show + list, show + firstVolume } }));
+        QCOMPARE(pass.started, QList<QStringList> { handedOver(show, firstVolume) });
+        QVERIFY(pass.incomplete.isEmpty());
+        QCOMPARE(pass.finished, 1);
+        QCOMPARE(pass.progress.last(), (std::pair { 0, 100 }));
+        QVERIFY(!QFile::exists(ProgressMarker::pathIn(show)));
+        QVERIFY(VerifiedMarker::existsIn(show));
+    }
+
+    void incompleteSetRechecksOnlyUnmatchedFiles()
+    {
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set2"_s, show));
+        const Pass first = run(setup());
+        QCOMPARE(first.incomplete, QStringList { show + u"movie.sfv"_s });
+        QVERIFY(first.complete.isEmpty());
+        QVERIFY(first.started.isEmpty());
+        QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
+            QByteArray("movie.part01.rar 1\r\nmovie.part02.rar 0\r\nmovie.part03.rar 1\r\n"));
+
+        // Spoil a matched file and correct the list: the next pass trusts
+        // the marker for part01 and reads part02 alone.
+        QVERIFY(TestFiles::write(show + u"movie.part01.rar"_s, "spoilt"));
+        QVERIFY(QFile::remove(show + u"movie.sfv"_s));
+        QVERIFY(QFile::copy(
+            QStringLiteral(TARVO_TEST_DATA "/sfv/set1/movie.sfv"), show + u"movie.sfv"_s));
+        const Pass second = run(setup());
+        QVERIFY(second.incomplete.isEmpty());
+        QCOMPARE(second.started, QList<QStringList> { handedOver(show, u"movie.part01.rar"_s) });
+    }
+
+    void missingFileCompletesTheSetOnceItArrives()
+    {
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set3"_s, show));
+        QCOMPARE(run(setup()).incomplete, QStringList { show + u"movie.sfv"_s });
+        QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
+            QByteArray("movie.part01.rar 1\r\nmovie.part02.rar 1\r\nmovie.part03.rar 0\r\n"));
+
+        QVERIFY(QFile::copy(QStringLiteral(TARVO_TEST_DATA "/sfv/set1/movie.part03.rar"),
+            show + u"movie.part03.rar"_s));
+        QCOMPARE(
+            run(setup()).started, QList<QStringList> { handedOver(show, u"movie.part01.rar"_s) });
+    }
+
+    void completeSetWithoutFirstVolumeIsNotHandedOver_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::newRow("comments only") << QByteArray("; nothing\r\n; listed\r\n");
+        QTest::newRow("music") << QByteArray("01 Intro.mp3 ") + TestFiles::crcText("intro")
+                + "\r\n02.flac " + TestFiles::crcText("flac") + "\r\n";
+    }
+    void completeSetWithoutFirstVolumeIsNotHandedOver()
+    {
+        QFETCH(QByteArray, list);
+        const QString album = m_in + u"/Album/"_s;
+        QVERIFY(TestFiles::write(album + u"01 Intro.mp3"_s, "intro"));
+        QVERIFY(TestFiles::write(album + u"02.flac"_s, "flac"));
+        QVERIFY(TestFiles::write(album + u"album.sfv"_s, list));
+
+        const Pass pass = run(setup());
+        QCOMPARE(pass.complete, (QList<QStringList> { { album + u"album.sfv"_s, album } }));
+        QCOMPARE(pass.nothingToUnpack, QStringList { album });
+        QVERIFY(pass.started.isEmpty());
+        QVERIFY(VerifiedMarker::existsIn(album));
+        QCOMPARE(pass.finished, 1);
+    }
+
+    void tidyUp_data()
+    {
+        QTest::addColumn<int>("renameSfv");
+        QTest::addColumn<int>("deleteSfv");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("reported"); // empty: no list left to name
+        QTest::addColumn<QStringList>("listsLeft");
+        QTest::newRow("keep") << 0 << 0 << u"Show"_s << u"movie.sfv"_s << u"movie.sfv"_s
+                              << QStringList { u"movie.sfv"_s };
+        QTest::newRow("rename") << 1 << 0 << u"Show"_s << u"movie.sfv"_s << u"movie.oldsfv"_s
+                                << QStringList { u"movie.oldsfv"_s };
+        QTest::newRow("rename: upper-case .SFV found but kept")
+            << 1 << 0 << u"Show"_s << u"MOVIE.SFV"_s << u"MOVIE.SFV"_s
+            << QStringList { u"MOVIE.SFV"_s };
+        QTest::newRow("rename: every .sfv of the name")
+            << 1 << 0 << u"Show"_s << u"a.sfv.sfv"_s << u"a.oldsfv.oldsfv"_s
+            << QStringList { u"a.oldsfv.oldsfv"_s };
+        QTest::newRow("rename: not in the folder's name")
+            << 1 << 0 << u"x.sfv.d"_s << u"movie.sfv"_s << u"movie.oldsfv"_s
+            << QStringList { u"movie.oldsfv"_s };
+        QTest::newRow("delete") << 0 << 1 << u"Show"_s << u"movie.sfv"_s << QString()
+                                << QStringList {};
+        QTest::newRow("rename and delete: the renamed list stays")
+            << 1 << 1 << u"Show"_s << u"movie.sfv"_s << QString()
+            << QStringList { u"movie.oldsfv"_s };
+    }
+    void tidyUp()
+    {
+        QFETCH(int, renameSfv);
+        QFETCH(int, deleteSfv);
+        QFETCH(QString, folder);
+        QFETCH(QString, list);
+        QFETCH(QString, reported);
+        QFETCH(QStringList, listsLeft);
+        setSetting(u"RenameSFV"_s, renameSfv);
+        setSetting(u"DeleteSFV"_s, deleteSfv);
+        const QString set = m_in + u'/' + folder + u'/';
+        QVERIFY(copySet(u"set1"_s, set));
+        if (list != u"movie.sfv"_s)
+            QVERIFY(QFile::rename(set + u"movie.sfv"_s, set + list));
+
+        const Pass pass = run(setup());
+        QCOMPARE(pass.complete.size(), 1);
+        QCOMPARE(pass.complete.first().first(), reported.isEmpty() ? QString() : set + reported);
+        QCOMPARE(pass.started.size(), 1);
+        QStringList lists = filesIn(set).filter(u"sfv"_s, Qt::CaseInsensitive);
+        lists.removeAll(VerifiedMarker::FileName);
+        QCOMPARE(lists, listsLeft);
+    }
+
+    void verifiedMarkerSkipsTheFolder_data()
+    {
+        QTest::addColumn<int>("createNoCheckFile");
+        QTest::addColumn<bool>("markerBefore");
+        QTest::addColumn<bool>("firstHandsOver");
+        QTest::addColumn<bool>("secondHandsOver");
+        QTest::newRow("on") << 1 << false << true << false;
+        QTest::newRow("off") << 0 << false << true << true;
+        QTest::newRow("on, marker already there") << 1 << true << false << false;
+        QTest::newRow("off, marker already there") << 0 << true << true << true;
+    }
+    void verifiedMarkerSkipsTheFolder()
+    {
+        QFETCH(int, createNoCheckFile);
+        QFETCH(bool, markerBefore);
+        QFETCH(bool, firstHandsOver);
+        QFETCH(bool, secondHandsOver);
+        setSetting(u"CreateNoCheckFile"_s, createNoCheckFile);
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set1"_s, show));
+        if (markerBefore)
+            QVERIFY(VerifiedMarker::createIn(show));
+
+        QCOMPARE(run(setup()).started.size(), firstHandsOver ? 1 : 0);
+        QCOMPARE(VerifiedMarker::existsIn(show), markerBefore || createNoCheckFile == 1);
+        QCOMPARE(run(setup()).started.size(), secondHandsOver ? 1 : 0);
+    }
+
+    void listsSharingAFolderShareTheMarker()
+    {
+        setSetting(u"CreateNoCheckFile"_s, 0);
+        setSetting(u"DeleteVelmo"_s, 0);
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set1"_s, show));
+        QVERIFY(TestFiles::write(show + u"a.sfv"_s, "movie.part01.rar ee4b9964\r\n"));
+        QVERIFY(TestFiles::write(show + u"b.sfv"_s,
+            "movie.part02.rar 778584e0\r\nextra.rar 00000000\r\nmovie.part03.rar c20f86e4\r\n"));
+        QVERIFY(QFile::remove(show + u"movie.sfv"_s));
+
+        for (int round = 0; round < 2; ++round) {
+            const Pass pass = run(setup());
+            QCOMPARE(pass.complete.size(), 1);
+            QCOMPARE(pass.complete.first().first(), show + u"a.sfv"_s);
+            QCOMPARE(pass.incomplete, QStringList { show + u"b.sfv"_s });
+            QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
+                QByteArray("movie.part02.rar 1\r\nextra.rar 0\r\nmovie.part03.rar 1\r\n"));
+        }
+    }
+
+    void onlyIncludedAbsoluteEntriesAreWatched()
+    {
+        const QString skipped = path(u"skipped"_s);
+        QVERIFY(copySet(u"set1"_s, skipped + u"/Show"_s));
+        QVERIFY(copySet(u"set5"_s, m_in + u"/Show"_s));
+        const Pass pass = run(setup({ { 0, skipped, m_out }, { 2, skipped, m_out },
+            { 1, u"relative/in"_s, m_out }, { 1, QString(), m_out }, { 1, m_in, m_out } }));
+        QCOMPARE(pass.complete.size(), 1);
+        QCOMPARE(pass.complete.first().first(), m_in + u"/Show/My Movie 2001.sfv"_s);
+        for (const auto &[index, percent] : pass.progress)
+            QCOMPARE(index, 4);
+        QCOMPARE(pass.finished, 1);
+    }
+
+    void linksToFoldersAreNotFollowed()
+    {
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set1"_s, show));
+        QVERIFY(copySet(u"set5"_s, path(u"elsewhere"_s)));
+        QVERIFY(QFile::link(m_in, show + u"loop"_s));
+        QVERIFY(QFile::link(u"."_s, show + u"self"_s));
+        QVERIFY(QFile::link(path(u"elsewhere"_s), m_in + u"/outside"_s));
+
+        const Pass pass = run(setup());
+        QCOMPARE(pass.finished, 1);
+        QCOMPARE(pass.complete,
+            (QList<QStringList> { { show + u"movie.sfv"_s, show + u"movie.part01.rar"_s } }));
+    }
+
+    void abortEndsThePass_data()
+    {
+        QTest::addColumn<bool>("beforeStart");
+        QTest::newRow("before the walk") << true;
+        QTest::newRow("while checking a list") << false;
+    }
+    void abortEndsThePass()
+    {
+        QFETCH(bool, beforeStart);
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set1"_s, show));
+        if (beforeStart)
+            m_abort = true;
+        else
+            m_onFileProgress = [this](int) { m_abort = true; };
+
+        const Pass pass = run(setup());
+        QCOMPARE(pass.aborted, 1);
+        QCOMPARE(pass.finished, 0);
+        QVERIFY(pass.failed.isEmpty());
+        QVERIFY(pass.complete.isEmpty());
+        QVERIFY(pass.started.isEmpty());
+    }
+
+    void failureEndsThePass_data()
+    {
+        QTest::addColumn<bool>("listGone");
+        QTest::newRow("list cannot be read") << true;
+        QTest::newRow("marker cannot be written") << false;
+    }
+    void failureEndsThePass()
+    {
+        QFETCH(bool, listGone);
+        QVERIFY(copySet(u"set1"_s, m_in + u"/A"_s));
+        QVERIFY(copySet(u"set5"_s, m_in + u"/B"_s));
+        const QString listB = m_in + u"/B/My Movie 2001.sfv"_s;
+        QString named;
+        if (listGone) {
+            // Found by the search, gone when its turn comes.
+            m_onFileProgress = [&](int) { QFile::remove(listB); };
+            named = listB;
+        } else {
+            named = ProgressMarker::pathIn(m_in + u"/B/"_s);
+            QVERIFY(QDir().mkpath(named));
+        }
+
+        const Pass pass = run(setup());
+        QCOMPARE(pass.failed.size(), 1);
+        QVERIFY2(pass.failed.first().contains(named), qPrintable(pass.failed.first()));
+        QCOMPARE(pass.finished, 0);
+        QCOMPARE(pass.aborted, 0);
+        QCOMPARE(pass.complete.size(), 1); // A, checked before B
+    }
+
+    void runnerRelaysThePassAndItsEnd_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("result");
+        QTest::newRow("normal end") << false << 1;
+        QTest::newRow("failure") << true << 0;
+    }
+    void runnerRelaysThePassAndItsEnd()
+    {
+        QFETCH(bool, fails);
+        QFETCH(int, result);
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set1"_s, show));
+        if (fails)
+            QVERIFY(QDir().mkpath(ProgressMarker::pathIn(show)));
+
+        WatchRunner runner(m_starter);
+        QSignalSpy ended(&runner, &WatchRunner::passEnded);
+        QSignalSpy finished(&runner, &WatchRunner::passFinished);
+        QSignalSpy failed(&runner, &WatchRunner::passFailed);
+        QSignalSpy started(&runner, &WatchRunner::tarvoStarted);
+        QVERIFY(runner.start(setup()));
+        QVERIFY(runner.isRunning());
+        QVERIFY(!runner.start(setup()));
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.first().first().toInt(), result);
+        QVERIFY(!runner.isRunning());
+        QCOMPARE(finished.size(), fails ? 0 : 1);
+        QCOMPARE(failed.size(), fails ? 1 : 0);
+        QCOMPARE(started.size(), fails ? 0 : 1);
+        if (!fails) {
+            QCOMPARE(started.first().at(1).toStringList(),
+                handedOver(show, u"movie.part01.rar"_s).mid(1));
+            // Started from the worker, which runs at nice 5 or lower priority.
+            QVERIFY(m_starter.nice().last() >= 5);
+        }
+    }
+
+    void runnerStopsAPausedPass()
+    {
+        QVERIFY(copySet(u"set1"_s, m_in + u"/Show"_s));
+        WatchRunner runner(m_starter);
+        QSignalSpy ended(&runner, &WatchRunner::passEnded);
+        QSignalSpy aborted(&runner, &WatchRunner::passAborted);
+        QSignalSpy complete(&runner, &WatchRunner::watchComplete);
+        runner.setPaused(true);
+        QVERIFY(runner.isPaused());
+        QVERIFY(runner.start(setup()));
+        runner.stop();
+        QVERIFY(!runner.isRunning());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(ended.first().first().toInt(), 0);
+        // What the stopped pass still had on its way is dropped.
+        QCoreApplication::processEvents();
+        QCOMPARE(aborted.size(), 0);
+        QCOMPARE(complete.size(), 0);
+        QCOMPARE(ended.size(), 1);
+
+        // The pause holds for the next pass until lifted.
+        runner.setPaused(false);
+        QVERIFY(runner.start(setup()));
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(ended.last().first().toInt(), 1);
+        QCOMPARE(complete.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWatchCycle)
+#include "tst_watchcycle.moc"
