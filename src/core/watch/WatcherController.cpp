@@ -1,0 +1,190 @@
+#include "watch/WatcherController.h"
+
+#include "common/SettingsStore.h"
+#include "watch/DirsFile.h"
+#include "watch/PostExecutionCommand.h"
+#include "watch/ProcessStarter.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+WatcherController::WatcherController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_runner(m_services.starter)
+{
+    m_countdown.setInterval(1000);
+    connect(&m_countdown, &QTimer::timeout, this, &WatcherController::onTick);
+    connect(&m_runner, &WatchRunner::passEnded, this, &WatcherController::onPassEnded);
+    connect(&m_runner, &WatchRunner::watchProgress, this, &WatcherController::entryProgress);
+    connect(&m_runner, &WatchRunner::fileProgress, this, &WatcherController::fileProgress);
+    connect(&m_runner, &WatchRunner::passFailed, this, &WatcherController::passFailed);
+    connect(&m_runner, &WatchRunner::setIncomplete, this, &WatcherController::setIncomplete);
+    connect(&m_runner, &WatchRunner::nothingToUnpack, this, &WatcherController::nothingToUnpack);
+    connect(&m_runner, &WatchRunner::tarvoStarted, this, &WatcherController::tarvoStarted);
+    connect(&m_runner, &WatchRunner::tarvoStartFailed, this, &WatcherController::tarvoStartFailed);
+    connect(&m_runner, &WatchRunner::watchComplete, this,
+        [this](const QString &sfvPath, const QString &firstVolumePath) {
+            Q_EMIT setComplete(sfvPath, firstVolumePath);
+            runPostExecution(sfvPath, firstVolumePath);
+        });
+}
+
+WatcherController::~WatcherController() = default;
+
+// A delay below one second would let the countdown pass zero without ever
+// starting a pass.
+int WatcherController::reScanDelay() const
+{
+    return std::max(1, m_services.settings.GetProfileInt(SettingsStore::Section, u"ReScan"_s, 300));
+}
+
+void WatcherController::LoadDirs()
+{
+    m_list = DirsFile::LoadDirs(m_services.dirsFile);
+    Q_EMIT listChanged();
+}
+
+void WatcherController::start()
+{
+    m_remaining = reScanDelay();
+    startPass();
+}
+
+void WatcherController::stop()
+{
+    m_countdown.stop();
+    m_runner.stop();
+    save(m_list);
+}
+
+void WatcherController::startPass()
+{
+    WatchSetup setup;
+    setup.list = m_list;
+    setup.settingsFile = m_services.settings.filePath();
+    setup.velmoDir = m_services.velmoDir;
+    setup.headless = m_services.headless;
+    if (!m_runner.start(setup))
+        return;
+    Q_EMIT passStarted();
+    Q_EMIT statusChanged(status());
+}
+
+void WatcherController::forceStart()
+{
+    m_countdown.stop();
+    Q_EMIT countdownChanged(u"0 s"_s);
+    m_remaining = reScanDelay();
+    startPass();
+}
+
+void WatcherController::forceStop()
+{
+    m_runner.stop();
+    if (!m_countdown.isActive())
+        m_countdown.start();
+    Q_EMIT countdownChanged(countdownText());
+}
+
+// A failure ends the pass as a finished one does: the countdown runs again
+// instead of waiting for the user to stop a pass that is gone.
+void WatcherController::onPassEnded(int result)
+{
+    m_runner.stop();
+    Q_EMIT statusChanged(status());
+    for (int i = 0; i < m_list.size(); ++i)
+        Q_EMIT entryProgress(i, 0);
+    Q_EMIT fileProgress(0);
+    Q_EMIT passEnded(result);
+    if (!m_countdown.isActive())
+        m_countdown.start();
+    Q_EMIT countdownChanged(countdownText());
+}
+
+void WatcherController::togglePause()
+{
+    if (m_runner.isRunning()) {
+        m_runner.setPaused(!m_runner.isPaused());
+        Q_EMIT statusChanged(status());
+        return;
+    }
+    if (m_countdown.isActive())
+        m_countdown.stop();
+    else
+        m_countdown.start();
+    Q_EMIT countdownChanged(countdownText());
+}
+
+void WatcherController::onTick()
+{
+    m_remaining = std::max(0, m_remaining - 1);
+    Q_EMIT countdownChanged(countdownText());
+    if (m_remaining == 0) {
+        m_remaining = reScanDelay();
+        m_countdown.stop();
+        startPass();
+    }
+}
+
+QString WatcherController::status() const
+{
+    if (!m_runner.isRunning())
+        return u"Idle"_s;
+    return m_runner.isPaused() ? u"Paused"_s : u"Running"_s;
+}
+
+QString WatcherController::countdownText() const
+{
+    const bool held = !m_countdown.isActive() && !m_runner.isRunning();
+    return u"%1 s"_s.arg(m_remaining) + (held ? u" [paused]"_s : QString());
+}
+
+bool WatcherController::save(const WatchList &list)
+{
+    return DirsFile::SaveDirs(m_services.dirsFile, list);
+}
+
+bool WatcherController::AddWatchDir(const QString &source, const QString &destination)
+{
+    if (source.isEmpty() || destination.isEmpty())
+        return false;
+    WatchList changed = m_list;
+    changed.add(source, destination);
+    if (!save(changed))
+        return false;
+    LoadDirs();
+    return true;
+}
+
+bool WatcherController::RemoveWatchDir(qsizetype index)
+{
+    WatchList changed = m_list;
+    if (!changed.remove(index) || !save(changed))
+        return false;
+    LoadDirs();
+    return true;
+}
+
+bool WatcherController::SetInclude(qsizetype index, int include)
+{
+    WatchList changed = m_list;
+    if (!changed.setInclude(index, include) || !save(changed))
+        return false;
+    m_list = changed;
+    Q_EMIT listChanged();
+    return true;
+}
+
+void WatcherController::runPostExecution(const QString &sfvPath, const QString &firstVolumePath)
+{
+    const std::optional<ProgramCall> call
+        = PostExecutionCommand(m_postExecution, sfvPath, firstVolumePath);
+    if (!call)
+        return;
+    if (m_services.starter.startDetached(call->program, call->arguments))
+        Q_EMIT postExecutionStarted(call->program, call->arguments);
+    else
+        Q_EMIT postExecutionFailed(call->program, call->arguments);
+}

@@ -1,0 +1,204 @@
+#include "common/SettingsStore.h"
+#include "watch/DirsFile.h"
+#include "watch/ProcessStarter.h"
+#include "watch/WatcherController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <mutex>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every start as the program and its arguments joined by '|'. The watch
+// cycle starts Tarvo from its own thread.
+class RecordingStarter final : public ProcessStarter
+{
+public:
+    bool startDetached(const QString &program, const QStringList &arguments) override
+    {
+        const std::lock_guard lock(m_mutex);
+        m_calls << (QStringList { program } + arguments).join(u'|');
+        return true;
+    }
+    QStringList calls() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_calls;
+};
+
+} // namespace
+
+class TestWatcherController : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<RecordingStarter> m_starter;
+
+    QString path(const QString &relative) const { return m_dir->filePath(relative); }
+
+    std::unique_ptr<WatcherController> makeController(const QString &dirsFile = {})
+    {
+        return std::make_unique<WatcherController>(
+            WatcherController::Services { *m_settings, *m_starter,
+                dirsFile.isEmpty() ? path(u"dirs.cfg"_s) : dirsFile, path(u"bin"_s), true });
+    }
+
+    void setSetting(const QString &key, int value)
+    {
+        m_settings->WriteProfileInt(SettingsStore::Section, key, value);
+    }
+
+    bool write(const QString &relative, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+
+    // One watched folder holding one complete set: a.rar with its SFV list.
+    void watchOneSet()
+    {
+        QVERIFY(write(u"in/set/a.rar"_s, "123456789"));
+        QVERIFY(write(u"in/set/a.sfv"_s, "a.rar CBF43926\r\n"));
+        WatchList list;
+        list.add(path(u"in"_s), path(u"out"_s));
+        QVERIFY(DirsFile::SaveDirs(path(u"dirs.cfg"_s), list));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_settings = std::make_unique<SettingsStore>(path(u"Tarvo.conf"_s));
+        m_starter = std::make_unique<RecordingStarter>();
+    }
+
+    // The first pass starts at once, the next when the countdown is out; a
+    // delay below one second counts as one.
+    void countdownStartsTheNextPass_data()
+    {
+        QTest::addColumn<int>("delay");
+        QTest::newRow("one second") << 1;
+        QTest::newRow("zero is raised to one") << 0;
+        QTest::newRow("negative is raised to one") << -5;
+    }
+
+    void countdownStartsTheNextPass()
+    {
+        QFETCH(int, delay);
+        setSetting(u"ReScan"_s, delay);
+        auto controller = makeController();
+        QSignalSpy started(controller.get(), &WatcherController::passStarted);
+        QSignalSpy ended(controller.get(), &WatcherController::passEnded);
+        QSignalSpy countdown(controller.get(), &WatcherController::countdownChanged);
+        controller->LoadDirs();
+        controller->start();
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(controller->status(), u"Running"_s);
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0).toInt(), 1);
+        QCOMPARE(controller->status(), u"Idle"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 5000);
+        QVERIFY(countdown.contains({ u"0 s"_s }));
+    }
+
+    void pauseHoldsTheCountdown()
+    {
+        setSetting(u"ReScan"_s, 1);
+        auto controller = makeController();
+        QSignalSpy started(controller.get(), &WatcherController::passStarted);
+        QSignalSpy ended(controller.get(), &WatcherController::passEnded);
+        controller->LoadDirs();
+        controller->start();
+        QTRY_COMPARE(ended.size(), 1);
+        controller->togglePause();
+        QCOMPARE(controller->countdownText(), u"1 s [paused]"_s);
+        QTest::qWait(1500);
+        QCOMPARE(started.size(), 1);
+        controller->togglePause();
+        QCOMPARE(controller->countdownText(), u"1 s"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 5000);
+    }
+
+    // A complete set is handed to Tarvo and the user's command runs with
+    // its names.
+    void completeSetRunsPostExecution()
+    {
+        watchOneSet();
+        auto controller = makeController();
+        controller->setPostExecution(u"/usr/bin/notify-me \"%1\" %2 %3"_s);
+        QSignalSpy ended(controller.get(), &WatcherController::passEnded);
+        QSignalSpy complete(controller.get(), &WatcherController::setComplete);
+        controller->LoadDirs();
+        controller->start();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(complete.size(), 1);
+        const QString set = path(u"in/set/"_s);
+        QTRY_COMPARE(m_starter->calls().size(), 2);
+        QVERIFY(m_starter->calls().contains(
+            u"/usr/bin/notify-me|"_s + set + u'|' + set + u"a.sfv|"_s + set + u"a.rar"_s));
+    }
+
+    // A pass that fails ends like any other: the countdown goes on.
+    void failedPassEndsThePass()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root reads every file");
+        watchOneSet();
+        QVERIFY(QFile::setPermissions(path(u"in/set/a.sfv"_s), QFile::Permissions()));
+        setSetting(u"ReScan"_s, 300);
+        auto controller = makeController();
+        QSignalSpy ended(controller.get(), &WatcherController::passEnded);
+        QSignalSpy failed(controller.get(), &WatcherController::passFailed);
+        controller->LoadDirs();
+        controller->start();
+        QTRY_COMPARE(ended.size(), 1);
+        QCOMPARE(ended.at(0).at(0).toInt(), 0);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(controller->status(), u"Idle"_s);
+        QVERIFY(!controller->isPassRunning());
+        QCOMPARE(controller->countdownText(), u"300 s"_s);
+    }
+
+    void watchListChangesAreSaved()
+    {
+        auto controller = makeController();
+        controller->LoadDirs();
+        QVERIFY(controller->AddWatchDir(u"/in"_s, u"/out"_s));
+        QVERIFY(!controller->AddWatchDir(QString(), u"/out"_s));
+        QVERIFY(controller->SetInclude(0, 0));
+        QCOMPARE(DirsFile::LoadDirs(path(u"dirs.cfg"_s)).at(0).include, 0);
+        QVERIFY(!controller->RemoveWatchDir(3));
+        QVERIFY(controller->RemoveWatchDir(0));
+        QVERIFY(controller->list().isEmpty());
+        QCOMPARE(QFileInfo(path(u"dirs.cfg"_s)).size(), 0);
+    }
+
+    void unwritableWatchListKeepsTheList()
+    {
+        QVERIFY(write(u"blocker"_s, "a file where a folder should be"));
+        auto controller = makeController(path(u"blocker/dirs.cfg"_s));
+        controller->LoadDirs();
+        QVERIFY(!controller->AddWatchDir(u"/in"_s, u"/out"_s));
+        QVERIFY(controller->list().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWatcherController)
+#include "tst_watchercontroller.moc"
