@@ -29,10 +29,12 @@ public:
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // Starts tarvo with exactly these arguments. It has no controlling
-    // terminal, so nobody can be asked for a password.
-    void start(
-        QProcess &process, const QStringList &arguments, const QString &workingDirectory = {}) const
+    // Starts tarvo (or another program of the build) with exactly these
+    // arguments. It has no controlling terminal, so nobody can be asked for
+    // a password.
+    void start(QProcess &process, const QStringList &arguments,
+        const QString &workingDirectory = {},
+        const QString &program = QStringLiteral("tarvo")) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
@@ -44,16 +46,17 @@ public:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(workingDirectory);
         process.setChildProcessModifier([] { ::setsid(); });
-        process.start(QStringLiteral(TARVO_BIN_DIR "/tarvo"), arguments);
+        process.start(QStringLiteral(TARVO_BIN_DIR "/") + program, arguments);
         process.closeWriteChannel();
     }
 
     // Runs tarvo to its end: its exit code, or -1 when it crashed or did not
     // end in time.
     int run(QProcess &process, const QStringList &arguments, int timeoutMs = 120000,
-        const QString &workingDirectory = {}) const
+        const QString &workingDirectory = {},
+        const QString &program = QStringLiteral("tarvo")) const
     {
-        start(process, arguments, workingDirectory);
+        start(process, arguments, workingDirectory, program);
         if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();

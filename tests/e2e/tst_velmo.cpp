@@ -1,0 +1,239 @@
+// Runs the built velmo headless as a user would: it verifies SFV sets in
+// watched folders and hands the complete ones to the built tarvo.
+#include "TarvoHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+#include <csignal>
+#include <zlib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
+const QString ProgressMarker = u"#####Velmo#####"_s;
+const QString VerifiedMarker = u"#####Velmo.SFV.is.OK#####"_s;
+
+QString crcOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    const uLong crc
+        = crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+    return u"%1"_s.arg(qulonglong(crc), 8, 16, QChar(u'0'));
+}
+
+} // namespace
+
+class TestVelmo : public QObject
+{
+    Q_OBJECT
+
+private:
+    TarvoHome m_home;
+    QString m_output;
+
+    QString path(const QString &relative) const { return m_home.path(relative); }
+
+    int velmo(const QStringList &arguments, const QString &workingDirectory = {})
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const int status = m_home.run(process, arguments, 120000, workingDirectory, u"velmo"_s);
+        m_output = QString::fromUtf8(process.readAll());
+        return status;
+    }
+
+    bool copyFolder(const QString &from, const QString &to)
+    {
+        QDir().mkpath(path(to));
+        const QDir source(from);
+        for (const QString &name : source.entryList(QDir::Files)) {
+            if (!QFile::copy(source.filePath(name), path(to + u'/' + name)))
+                return false;
+        }
+        return true;
+    }
+
+    // An SFV list of the named files of a folder, as written on Windows.
+    bool writeSfv(const QString &folder, const QString &name, const QStringList &files)
+    {
+        QByteArray text = "; made by the test\r\n";
+        for (const QString &file : files)
+            text += (file + u' ' + crcOf(path(folder + u'/' + file)) + u"\r\n"_s).toUtf8();
+        return m_home.write(folder + u'/' + name, text);
+    }
+
+    bool watch(const QString &source, const QString &destination)
+    {
+        return m_home.write(u"config/Tarvo/dirs.cfg"_s,
+            (u"1\r\n"_s + path(source) + u"\r\n"_s + path(destination) + u"\r\n"_s).toUtf8());
+    }
+
+    void setSetting(const QString &key, const QVariant &value)
+    {
+        QSettings settings(path(u"config/Tarvo/Tarvo.conf"_s), QSettings::IniFormat);
+        settings.setValue(u"Settings/"_s + key, value);
+    }
+
+    // A tarvo that velmo started runs on after velmo ended.
+    bool tarvoEnded() const
+    {
+        return QDir(path(u"runtime"_s)).entryList({ u"TarvoWnd-*"_s }, QDir::System).isEmpty();
+    }
+
+    QByteArray read(const QString &relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_home.reset()); }
+
+    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(tarvoEnded(), 30000); }
+
+    // Two complete sets are extracted below the destination at their place
+    // below the source; an incomplete one keeps its marker and completes
+    // once its last volume arrives; an SFV of music files is no work for
+    // Tarvo; a later pass hands nothing over again.
+    void handsCompleteSetsToTarvo()
+    {
+        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/new"_s));
+        QVERIFY(QDir().mkpath(path(u"in/old/deeper"_s)));
+        for (const QString &ext : { u"rar"_s, u"r00"_s, u"r01"_s })
+            QVERIFY(QFile::copy(
+                dataPath + u"/rar3/rar3-old."_s + ext, path(u"in/old/deeper/rar3-old."_s + ext)));
+        QVERIFY(writeSfv(u"in/old/deeper"_s, u"old.SFV"_s,
+            { u"rar3-old.rar"_s, u"rar3-old.r00"_s, u"rar3-old.r01"_s }));
+        QVERIFY(copyFolder(dataPath + u"/sfv/set3"_s, u"in/broken"_s));
+        QVERIFY(m_home.write(u"in/music/01 song.mp3"_s, "la la la"));
+        QVERIFY(m_home.write(u"in/music/02 song.mp3"_s, "dum dum"));
+        QVERIFY(writeSfv(u"in/music"_s, u"music.sfv"_s, { u"01 song.mp3"_s, u"02 song.mp3"_s }));
+        QVERIFY(watch(u"in"_s, u"out"_s));
+
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QCOMPARE(m_output.count(u"Tarvo started: "_s), 2);
+        QVERIFY2(m_output.contains(u"nothing for Tarvo: "_s + path(u"in/music/"_s)),
+            qPrintable(m_output));
+        QVERIFY(m_output.contains(
+            u"Set incomplete, checked again next pass: "_s + path(u"in/broken/movie.sfv"_s)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(tarvoEnded(), 60000);
+        QCOMPARE(QFileInfo(path(u"out/new/movie.bin"_s)).size(), 40960);
+        QVERIFY(QFile::exists(path(u"out/old/deeper/vols/bigfile.txt"_s)));
+        QVERIFY(!QDir(path(u"out/music"_s)).exists());
+
+        for (const QString &done : { u"in/new/"_s, u"in/old/deeper/"_s, u"in/music/"_s }) {
+            QVERIFY2(QFile::exists(path(done + VerifiedMarker)), qPrintable(done));
+            QVERIFY2(!QFile::exists(path(done + ProgressMarker)), qPrintable(done));
+        }
+        QCOMPARE(read(u"in/broken/"_s + ProgressMarker),
+            "movie.part01.rar 1\r\nmovie.part02.rar 1\r\nmovie.part03.rar 0\r\n");
+        QVERIFY(!QFile::exists(path(u"in/broken/"_s + VerifiedMarker)));
+
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QVERIFY2(!m_output.contains(u"Tarvo started"_s), qPrintable(m_output));
+        QVERIFY(m_output.contains(u"Set incomplete"_s));
+
+        QVERIFY(QFile::copy(
+            dataPath + u"/sfv/set1/movie.part03.rar"_s, path(u"in/broken/movie.part03.rar"_s)));
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/broken/movie.bin"_s)), 60000);
+    }
+
+    // A folder named to look like shell commands: the post-execution
+    // command gets the names as plain arguments and nothing else runs.
+    void postExecutionGetsPlainArguments()
+    {
+        const QString folder = u"in/$(touch x); touch y 'q\" `touch z`"_s;
+        QVERIFY(m_home.write(folder + u"/song.txt"_s, "text"));
+        QVERIFY(writeSfv(folder, u"list.sfv"_s, { u"song.txt"_s }));
+        QVERIFY(watch(u"in"_s, u"out"_s));
+        setSetting(u"PostExecution"_s,
+            QString(u"\""_s + QStringLiteral(TARVO_BIN_DIR "/argprobe") + u"\" \""_s
+                + path(u"probe.out"_s) + u"\" %1 %2 \"%3\""_s));
+
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }, path(u"in"_s)), 0);
+        QVERIFY2(m_output.contains(u"Post execution started: "_s), qPrintable(m_output));
+        const QString setFolder = path(folder) + u'/';
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"probe.out"_s)), 10000);
+        QTRY_COMPARE(QString::fromUtf8(read(u"probe.out"_s)).split(u'\0'),
+            QStringList({ setFolder, setFolder + u"list.sfv"_s, setFolder, QString() }));
+        for (const QString &name : { u"x"_s, u"y"_s, u"z"_s }) {
+            QVERIFY(!QFile::exists(path(u"in/"_s + name)));
+            QVERIFY(!QFile::exists(path(name)));
+        }
+    }
+
+    void watchListCommands()
+    {
+        QCOMPARE(velmo({ u"--list-watches"_s }), 0);
+        QVERIFY(m_output.startsWith(u"No folder is watched"_s));
+
+        QCOMPARE(velmo({ u"--add-watch"_s, path(u"in"_s), path(u"out"_s) }), 0);
+        QCOMPARE(read(u"config/Tarvo/dirs.cfg"_s),
+            (u"1\r\n"_s + path(u"in"_s) + u"\r\n"_s + path(u"out"_s) + u"\r\n"_s).toUtf8());
+        QCOMPARE(velmo({ u"--remove-watch"_s, u"2"_s }), 1);
+        QCOMPARE(velmo({ u"--remove-watch"_s, u"1"_s }), 0);
+        QCOMPARE(read(u"config/Tarvo/dirs.cfg"_s), QByteArray());
+
+        // Written on Windows: CR LF, flags as atoi reads them, a cut group.
+        QVERIFY(m_home.write(u"config/Tarvo/dirs.cfg"_s,
+            "1\r\nC:\\a\r\nD:\\a\r\n 1\r\n/b\r\n/out b\r\nabc\r\n/c\r\n/out c\r\n1\r\n"));
+        QCOMPARE(velmo({ u"--list-watches"_s }), 0);
+        QCOMPARE(m_output,
+            u"1\twatched\tC:\\a\tD:\\a\n2\twatched\t/b\t/out b\n3\tskipped\t/c\t/out c\n"_s);
+
+        QCOMPARE(velmo({ u"--add-watch"_s, u"only-one"_s }), 2);
+        QCOMPARE(velmo({ u"--remove-watch"_s, u"none"_s }), 2);
+        QCOMPARE(velmo({ u"--scan-now"_s }), 1);
+    }
+
+    // A running Velmo takes the commands of later starts.
+    void commandsReachRunningVelmo()
+    {
+        QProcess running;
+        running.setProcessChannelMode(QProcess::MergedChannels);
+        m_home.start(running, { u"--headless"_s }, {}, u"velmo"_s);
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDir(path(u"runtime"_s)).entryList({ u"VelmoWnd-*"_s }, QDir::System).size() == 1,
+            20000);
+        QString out;
+        const auto seen = [&](const QString &text) {
+            out += QString::fromUtf8(running.readAll());
+            return out.contains(text);
+        };
+        QTRY_VERIFY(seen(u"Pass ended"_s));
+
+        QVERIFY(m_home.write(u"in/set/a.txt"_s, "a"));
+        QVERIFY(writeSfv(u"in/set"_s, u"a.sfv"_s, { u"a.txt"_s }));
+        QCOMPARE(velmo({ u"--add-watch"_s, path(u"in"_s), path(u"out"_s) }), 0);
+        QTRY_VERIFY(seen(u"Watching "_s + path(u"in"_s)));
+        QCOMPARE(read(u"config/Tarvo/dirs.cfg"_s),
+            (u"1\r\n"_s + path(u"in"_s) + u"\r\n"_s + path(u"out"_s) + u"\r\n"_s).toUtf8());
+
+        QCOMPARE(velmo({ u"--scan-now"_s }), 0);
+        QTRY_VERIFY(seen(u"nothing for Tarvo: "_s + path(u"in/set/"_s)));
+        QCOMPARE(velmo({ u"--pause"_s }), 0);
+        QTRY_VERIFY(seen(u"[paused]"_s));
+        QCOMPARE(velmo({}), 0);
+
+        ::kill(pid_t(running.processId()), SIGTERM);
+        QVERIFY(running.waitForFinished(20000));
+        QCOMPARE(running.exitCode(), 0);
+        QVERIFY(seen(u"Velmo is ended"_s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVelmo)
+#include "tst_velmo.moc"
