@@ -1,12 +1,24 @@
 #include "scan/ScanJob.h"
 
 #include "common/ArchiveNames.h"
-#include "scan/FolderWalk.h"
+#include "common/FolderWalk.h"
 #include "scan/ScanReporter.h"
+
+#include <QFile>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Every archive name has a three-character extension; testing that on the
+// raw bytes spares decoding the names of all other files.
+bool isArchiveName(const char *name)
+{
+    const char *dot = std::strrchr(name, '.');
+    return dot && std::strlen(dot + 1) == 3 && IsArchiveFile(QFile::decodeName(name));
+}
 
 class ListStatus final : public FolderWalk::Observer
 {
@@ -35,8 +47,9 @@ private:
 bool RunScan(const ScanJob &job, ScanReporter &reporter)
 {
     ListStatus status(job, reporter);
-    const std::optional<std::vector<ScannedFolder>> folders
-        = FolderWalk::Walk(job.directory, job.abort, status);
+    const FolderWalk::Rules rules { isArchiveName, true, [&job] { return job.abort.load(); } };
+    const std::optional<std::vector<WalkedFolder>> folders
+        = FolderWalk::Walk(job.directory, rules, status);
     if (!folders || job.abort)
         return false;
 
@@ -54,12 +67,11 @@ bool RunScan(const ScanJob &job, ScanReporter &reporter)
             reporter.scanProgress(job.id, percent);
             lastPercent = percent;
         }
-        const ScannedFolder &folder = (*folders)[std::size_t(i)];
-        const QString prefix = folder.path.endsWith(u'/') ? folder.path : folder.path + u'/';
-        for (const QString &name : folder.archiveFiles) {
+        const WalkedFolder &folder = (*folders)[std::size_t(i)];
+        for (const QString &name : folder.files) {
             if (job.abort)
                 return false;
-            const QString path = prefix + name;
+            const QString path = folder.path + name;
             if (IsFirstVolume(path)) {
                 reporter.archiveFound(path);
                 ++added;

@@ -73,9 +73,10 @@ void ScanList::AddScan(const QString &folder)
     Scan &added = *scan;
     m_scans.push_back(std::move(scan));
     Q_EMIT scanAdded(int(m_scans.size()) - 1, directory);
+    // Written before the thread starts, so it comes before the scan's summary.
+    m_services.log.AddInformation(u"Scan started in: "_s + directory);
     if (!added.paused)
         start(added);
-    m_services.log.AddInformation(u"Scan started in: "_s + directory);
 }
 
 void ScanList::start(Scan &scan)

@@ -1,8 +1,7 @@
 #include "watch/WatchCycle.h"
 
+#include "common/FolderWalk.h"
 #include "watch/FileCrc.h"
-#include "watch/FolderListing.h"
-#include "watch/FolderWalk.h"
 #include "watch/ListedFirstVolume.h"
 #include "watch/ListedNameResolver.h"
 #include "watch/ProcessStarter.h"
@@ -14,6 +13,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -26,16 +26,17 @@ const QString DeleteVelmoKey = u"DeleteVelmo"_s;
 const QString AddQuietToTarvoKey = u"AddQuietToTarvo"_s;
 
 // The extension after the last '.' is SFV in any case (ASCII letters only).
-bool hasSfvExtension(const QString &name)
+// A name that does not survive decoding would open some other file.
+bool isSfvList(const char *name)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0 || name.size() - dot != 4)
+    const char *dot = std::strrchr(name, '.');
+    if (!dot || std::strlen(dot) != 4)
         return false;
-    const auto is = [&](qsizetype at, char16_t upper) {
-        const char16_t c = name.at(at).unicode();
-        return c == upper || c == upper + (u'a' - u'A');
-    };
-    return is(dot + 1, u'S') && is(dot + 2, u'F') && is(dot + 3, u'V');
+    const auto is = [](char c, char upper) { return c == upper || c == upper + ('a' - 'A'); };
+    if (!is(dot[1], 'S') || !is(dot[2], 'F') || !is(dot[3], 'V'))
+        return false;
+    const QByteArray raw(name);
+    return QFile::encodeName(QFile::decodeName(raw)) == raw;
 }
 
 // ".sfv" becomes ".oldsfv" in the file name only, never in a folder name,
@@ -87,8 +88,11 @@ void WatchCycle::run()
 
 WatchCycle::Flow WatchCycle::watchEntry(int index, const WatchEntry &entry)
 {
-    const QString root = entry.source.endsWith(u'/') ? entry.source : entry.source + u'/';
-    const std::optional<QStringList> folders = WalkFolders(root, m_checkpoint);
+    // One reading of every folder yields the tree and the SFV lists in it.
+    const FolderWalk::Rules rules { isSfvList, false, [this] { return m_checkpoint.aborted(); } };
+    FolderWalk::Observer unreadableFoldersAreSkipped;
+    const std::optional<std::vector<WalkedFolder>> folders
+        = FolderWalk::Walk(entry.source, rules, unreadableFoldersAreSkipped);
     if (!folders || m_checkpoint.aborted())
         return Flow::Aborted;
 
@@ -113,9 +117,9 @@ WatchCycle::Flow WatchCycle::watchEntry(int index, const WatchEntry &entry)
 }
 
 WatchCycle::Flow WatchCycle::searchLists(
-    int index, const QStringList &folders, QStringList &lists, int &last)
+    int index, const std::vector<WalkedFolder> &folders, QStringList &lists, int &last)
 {
-    const qsizetype total = folders.size();
+    const qsizetype total = qsizetype(folders.size());
     for (qsizetype i = 0; i < total; ++i) {
         if (m_checkpoint.aborted())
             return Flow::Aborted;
@@ -124,15 +128,13 @@ WatchCycle::Flow WatchCycle::searchLists(
             last = percent;
             Q_EMIT watchProgress(index, percent);
         }
-        const QString &folder = folders.at(i);
-        for (const FolderListing::Item &item : FolderListing::read(folder)) {
+        const WalkedFolder &folder = folders[std::size_t(i)];
+        for (const QString &name : folder.files) {
             if (m_checkpoint.aborted())
                 return Flow::Aborted;
-            if (item.kind != FolderListing::Kind::File || !hasSfvExtension(item.name))
+            if (setting(CreateNoCheckFileKey, 1) == 1 && VerifiedMarker::existsIn(folder.path))
                 continue;
-            if (setting(CreateNoCheckFileKey, 1) == 1 && VerifiedMarker::existsIn(folder))
-                continue;
-            lists.append(folder + item.name);
+            lists.append(folder.path + name);
         }
     }
     return Flow::Continue;

@@ -11,8 +11,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <vector>
 
 class ListedNameResolver;
+struct WalkedFolder;
 class PauseGate;
 class ProcessStarter;
 
@@ -55,7 +57,8 @@ private:
     enum class Flow { Continue, Aborted, Failed };
 
     Flow watchEntry(int index, const WatchEntry &entry);
-    Flow searchLists(int index, const QStringList &folders, QStringList &lists, int &last);
+    Flow searchLists(
+        int index, const std::vector<WalkedFolder> &folders, QStringList &lists, int &last);
     Flow checkList(const QString &sfvPath, const WatchEntry &entry);
     Flow verify(ListedNameResolver &names, const SfvList::Entry &entry, int &status);
     void handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
