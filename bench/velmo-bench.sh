@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Whole-program speed of one `velmo --headless --once` pass against the
+# tools a user would use instead, in one interleaved run on a warm cache:
+#   an SFV set of 10 files of 100 MiB     velmo vs `rhash --check`, `cksfv -f`, `cat`
+#   a second pass over 5,000 folders holding 1,000 verified sets
+#                                         velmo vs `find` over the tree
+#
+#   bench/velmo-bench.sh [runs per tool, default 5]
+# Scratch data (about 1 GiB) goes to $BENCH_DIR (default /tmp/tarvo-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+scratch=${BENCH_DIR:-/tmp/tarvo-bench}
+repo=$PWD
+velmo=$repo/${BUILD_DIR:-build}/bin/velmo
+
+need=(rhash cksfv time)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  scripts/setup.sh
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+[ -x "$velmo" ] || { scripts/setup.sh; cmake --build "${BUILD_DIR:-build}" --target velmo tarvo; }
+
+mkdir -p "$scratch/velmo"
+cd "$scratch/velmo"
+
+# Ten files of random data; their names open no archive set, so no tarvo
+# is started and only the checking is timed.
+if [ ! -f set/.done ]; then
+  rm -rf set && mkdir -p set
+  for i in $(seq -w 1 10); do head -c $((100 * 1024 * 1024)) /dev/urandom > "set/data$i.bin"; done
+  (cd set && cksfv -q data*.bin > data.sfv)
+  touch set/.done
+fi
+
+# 5,000 folders, every fifth holding a small verified set.
+if [ ! -f tree/.done ]; then
+  rm -rf tree
+  python3 - <<'PY'
+import os, zlib
+for a in range(50):
+    for b in range(100):
+        d = f"tree/a{a:02}/b{b:03}"
+        os.makedirs(d)
+        if b % 5 == 0:
+            data = os.urandom(4096)
+            open(os.path.join(d, "part.bin"), "wb").write(data)
+            open(os.path.join(d, "set.sfv"), "w").write(f"part.bin {zlib.crc32(data):08x}\r\n")
+PY
+  touch tree/.done
+fi
+
+export XDG_CONFIG_HOME=$scratch/velmo/xdg/config XDG_STATE_HOME=$scratch/velmo/xdg/state \
+  XDG_DATA_HOME=$scratch/velmo/xdg/data XDG_RUNTIME_DIR=$scratch/velmo/xdg/runtime
+mkdir -p "$XDG_CONFIG_HOME/Tarvo" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+watch() { printf '1\r\n%s\r\n%s\r\n' "$1" "$scratch/velmo/out" > "$XDG_CONFIG_HOME/Tarvo/dirs.cfg"; }
+
+measure() {
+  local label=$1; shift
+  /usr/bin/time -f "%e %U %M" -o time.txt "$@" >/dev/null 2>&1 || { echo "$label failed" >&2; exit 1; }
+  cat time.txt >> "results-$label.txt"
+}
+
+cat set/*.bin > /dev/null
+watch "$scratch/velmo/tree"
+"$velmo" --headless --once > /dev/null # verifies the 1,000 sets once
+find tree > /dev/null
+rm -f results-*.txt
+for _ in $(seq "$runs"); do
+  watch "$scratch/velmo/set"
+  measure cat cat set/data01.bin set/data02.bin set/data03.bin set/data04.bin set/data05.bin \
+    set/data06.bin set/data07.bin set/data08.bin set/data09.bin set/data10.bin
+  # Each velmo pass verifies the set afresh: its markers go first.
+  rm -f "set/#####Velmo#####" "set/#####Velmo.SFV.is.OK#####"
+  measure velmo-set "$velmo" --headless --once
+  measure rhash env -C set rhash --check data.sfv
+  measure cksfv env -C set cksfv -q -f data.sfv
+  watch "$scratch/velmo/tree"
+  measure find find tree
+  measure velmo-tree "$velmo" --headless --once
+done
+[ -f "set/#####Velmo.SFV.is.OK#####" ] || { echo "velmo did not verify the set" >&2; exit 1; }
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+col() { awk -v c="$2" '{print $c}' "results-$1.txt" | median; }
+
+printf '\n%-11s %9s %9s %12s\n' tool "wall s" "user s" "max RSS MiB"
+for label in cat velmo-set rhash cksfv find velmo-tree; do
+  printf '%-11s %9s %9s %12d\n' "$label" "$(col "$label" 1)" "$(col "$label" 2)" \
+    $(( $(col "$label" 3) / 1024 ))
+done
+ratio() { awk -v a="$(col "$1" 1)" -v b="$(col "$2" 1)" 'BEGIN {printf "%.2f", a / b}'; }
+echo
+echo "wall-time ratios (lower is faster):"
+echo "  velmo / rhash --check, 1,000 MiB:     $(ratio velmo-set rhash)"
+echo "  velmo / cksfv -f, 1,000 MiB:          $(ratio velmo-set cksfv)"
+echo "  velmo / cat, 1,000 MiB:               $(ratio velmo-set cat)"
+echo "  velmo second pass / find, 5,000 dirs: $(ratio velmo-tree find)"
