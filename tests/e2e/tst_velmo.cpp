@@ -83,7 +83,8 @@ private:
         settings.setValue(u"Settings/"_s + key, value);
     }
 
-    // A tarvo that velmo started runs on after velmo ended.
+    // A tarvo that velmo started runs on after velmo ended; this is only
+    // worth asking once its work was seen.
     bool tarvoEnded() const
     {
         return QDir(path(u"runtime"_s)).entryList({ u"TarvoWnd-*"_s }, QDir::System).isEmpty();
@@ -126,9 +127,12 @@ private Q_SLOTS:
         QVERIFY(m_output.contains(
             u"Set incomplete, checked again next pass: "_s + path(u"in/broken/movie.sfv"_s)));
 
+        // Tarvo runs on its own; it may not even have started yet.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/new/movie.bin"_s))
+                && QFile::exists(path(u"out/old/deeper/vols/bigfile.txt"_s)),
+            60000);
         QTRY_VERIFY_WITH_TIMEOUT(tarvoEnded(), 60000);
         QCOMPARE(QFileInfo(path(u"out/new/movie.bin"_s)).size(), 40960);
-        QVERIFY(QFile::exists(path(u"out/old/deeper/vols/bigfile.txt"_s)));
         QVERIFY(!QDir(path(u"out/music"_s)).exists());
 
         for (const QString &done : { u"in/new/"_s, u"in/old/deeper/"_s, u"in/music/"_s }) {
