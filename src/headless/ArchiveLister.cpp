@@ -52,10 +52,12 @@ int ArchiveLister::run(const QStringList &arguments, const QString &workingDirec
     return m_anyUnreadable ? 1 : 0;
 }
 
-void ArchiveLister::archiveFound(const QString &path)
+// The summaries are read while the scan goes on; they reach the output in
+// the order the scan reports its archives.
+void ArchiveLister::firstVolumesListed(const QStringList &paths)
 {
-    const QString line = PrintableText(path) + u'\t' + ArchiveInfo::ReadArchiveInfo(path) + u'\n';
-    std::fputs(line.toUtf8().constData(), m_out);
+    for (const QString &path : paths)
+        m_info.add(path);
 }
 
 void ArchiveLister::folderUnreadable(const QString &folder, const QString &reason)

@@ -22,7 +22,8 @@ public:
 private:
     void scanStatus(quint64, const QString &) override { }
     void scanProgress(quint64, int) override { }
-    void archiveFound(const QString &path) override;
+    void firstVolumesListed(const QStringList &paths) override;
+    void archiveFound(const QString &) override { }
     void folderUnreadable(const QString &folder, const QString &reason) override;
     void scanSummary(const QString &text) override;
 

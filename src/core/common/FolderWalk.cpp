@@ -64,6 +64,8 @@ std::optional<std::vector<WalkedFolder>> FolderWalk::Walk(
         for (QByteArray &subfolder : subfolders)
             folders.push_back({ std::move(subfolder), {} });
         folders[i].files.sort();
+        if (!folders[i].files.isEmpty())
+            observer.folderListed(QFile::decodeName(path), folders[i].files);
     }
 
     std::vector<WalkedFolder> result;

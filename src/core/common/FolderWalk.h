@@ -27,6 +27,9 @@ public:
         // Called after every GrowthStep folders added, with the list's length.
         virtual void listGrew(qsizetype) { }
         virtual void folderUnreadable(const QString &, const QString &) { }
+        // A folder was read: its path and the files kept, before the walk
+        // goes on, so work on them can start early.
+        virtual void folderListed(const QString &, const QStringList &) { }
     };
 
     struct Rules

@@ -36,6 +36,16 @@ public:
     {
         m_reporter.folderUnreadable(folder, reason);
     }
+    void folderListed(const QString &folder, const QStringList &files) override
+    {
+        QStringList firstVolumes;
+        for (const QString &name : files) {
+            if (IsFirstVolume(QString(folder + name)))
+                firstVolumes.append(folder + name);
+        }
+        if (!firstVolumes.isEmpty())
+            m_reporter.firstVolumesListed(firstVolumes);
+    }
 
 private:
     const ScanJob &m_job;

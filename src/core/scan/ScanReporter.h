@@ -14,6 +14,9 @@ public:
     virtual void scanProgress(quint64 scanId, int percent) = 0;
     virtual void archiveFound(const QString &path) = 0;
     virtual void folderUnreadable(const QString &folder, const QString &reason) = 0;
+    // While the folder list is built: the first volumes of one folder, as
+    // archiveFound will report them later in the same order.
+    virtual void firstVolumesListed(const QStringList &) { }
     // The closing log entry of a scan that was not aborted.
     virtual void scanSummary(const QString &text) = 0;
 };
