@@ -4,6 +4,7 @@
 # 20,000 folders holding 200,000 files, of which 2,000 are RAR first volumes
 # (small real archives, whose summaries tarvo reads) and 2,000 later volumes.
 # Process start is included.
+# The same tree without archives times the walk alone.
 # Also times the archive summary of a RAR with 100,000 entries, which stops
 # after 101 headers, against `unrar lb` listing it whole.
 #
@@ -55,6 +56,21 @@ PY
   touch tree/.done
 fi
 
+# The same shape without any archive: the walk alone.
+if [ ! -f plain/.done ]; then
+  rm -rf plain
+  python3 - <<'PY'
+import os
+for a in range(200):
+    for b in range(100):
+        d = f"plain/top{a:03}/sub{b:03}"
+        os.makedirs(d)
+        for i in range(10):
+            open(os.path.join(d, f"file{i}.txt"), "w").close()
+PY
+  touch plain/.done
+fi
+
 if [ ! -f entries100k.rar ]; then
   rm -rf many && mkdir many
   python3 -c "
@@ -75,11 +91,13 @@ measure() {
 }
 
 # Warm the cache once.
-find tree >/dev/null
+find tree plain >/dev/null
 rm -f results-*.txt
 for _ in $(seq "$runs"); do
   measure find find tree -type f -name '*.rar'
   measure tarvo-list "$tarvo" --list tree
+  measure find-plain find plain -type f -name '*.rar'
+  measure tarvo-plain "$tarvo" --list plain
   measure unrar-lb unrar lb info/entries100k.rar
   measure tarvo-info "$tarvo" --list info
 done
@@ -90,12 +108,13 @@ col() { awk -v c="$2" '{print $c}' "results-$1.txt" | median; }
 echo "found by find: $(wc -l < out-find.txt), listed by tarvo: $(( $(wc -l < out-tarvo-list.txt) - 1 ))"
 echo "tarvo on the 100,000-entry archive: $(head -n 1 out-tarvo-info.txt | cut -f 2)"
 printf '\n%-12s %9s %9s %12s\n' tool "wall s" "user s" "max RSS MiB"
-for label in find tarvo-list unrar-lb tarvo-info; do
+for label in find tarvo-list find-plain tarvo-plain unrar-lb tarvo-info; do
   printf '%-12s %9s %9s %12d\n' "$label" "$(col "$label" 1)" "$(col "$label" 2)" \
     $(( $(col "$label" 3) / 1024 ))
 done
 ratio() { awk -v a="$(col "$1" 1)" -v b="$(col "$2" 1)" 'BEGIN {printf "%.2f", a / b}'; }
 echo
 echo "wall-time ratios (lower is faster):"
-echo "  tarvo --list / find:                    $(ratio tarvo-list find)"
+echo "  tarvo --list / find, 2,000 archives:    $(ratio tarvo-list find)"
+echo "  tarvo --list / find, no archive:        $(ratio tarvo-plain find-plain)"
 echo "  tarvo summary / unrar lb, 100k entries:  $(ratio tarvo-info unrar-lb)"
