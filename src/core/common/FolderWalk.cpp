@@ -50,11 +50,13 @@ std::optional<std::vector<WalkedFolder>> FolderWalk::Walk(
                     observer.listGrew(qsizetype(folders.size() + subfolders.size()));
                 continue;
             }
-            const bool file = entry.kind == DirectoryReader::Kind::File
-                || (entry.kind == DirectoryReader::Kind::Link && rules.fileLinks
-                    && rules.keep(entry.name) && dir.linksToFile(entry.name));
-            if (file && rules.keep(entry.name))
-                folders[i].files.append(QFile::decodeName(entry.name));
+            const bool wanted = entry.kind == DirectoryReader::Kind::File
+                || (entry.kind == DirectoryReader::Kind::Link && rules.fileLinks);
+            if (!wanted || !rules.keep(entry.name))
+                continue;
+            if (entry.kind == DirectoryReader::Kind::Link && !dir.linksToFile(entry.name))
+                continue;
+            folders[i].files.append(QFile::decodeName(entry.name));
         }
         if (dir.error() != 0)
             observer.folderUnreadable(QFile::decodeName(path.chopped(1)), reasonOf(dir.error()));
