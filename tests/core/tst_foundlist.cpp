@@ -1,5 +1,5 @@
 #include "RecordingLogSink.h"
-#include "common/QuestionAsker.h"
+#include "ScriptedAsker.h"
 #include "common/SettingsStore.h"
 #include "extract/ArchiveQueue.h"
 #include "scan/FoundList.h"
@@ -26,19 +26,6 @@ public:
     }
 
     QStringList calls;
-};
-
-class ScriptedAsker final : public QuestionAsker
-{
-public:
-    bool askYesNo(const QString &text, const QString &caption) override
-    {
-        questions << caption + u": "_s + text;
-        return answer;
-    }
-
-    bool answer = true;
-    QStringList questions;
 };
 
 } // namespace

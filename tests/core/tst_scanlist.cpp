@@ -1,5 +1,5 @@
 #include "RecordingLogSink.h"
-#include "common/QuestionAsker.h"
+#include "ScriptedAsker.h"
 #include "common/SettingsStore.h"
 #include "scan/FoundArchives.h"
 #include "scan/ScanJob.h"
@@ -31,19 +31,6 @@ public:
 
     QStringList archives;
     QList<bool> clears;
-};
-
-class ScriptedAsker final : public QuestionAsker
-{
-public:
-    bool askYesNo(const QString &text, const QString &caption) override
-    {
-        questions << caption + u": "_s + text;
-        return answer;
-    }
-
-    bool answer = true;
-    QStringList questions;
 };
 
 // Holds every scan at its start until opened (or until the scan is aborted),

@@ -1,3 +1,4 @@
+#include "RecordingStarter.h"
 #include "common/SettingsStore.h"
 #include "watch/DirsFile.h"
 #include "watch/ProcessStarter.h"
@@ -14,31 +15,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Every start as the program and its arguments joined by '|'. The watch
-// cycle starts Tarvo from its own thread.
-class RecordingStarter final : public ProcessStarter
-{
-public:
-    bool startDetached(const QString &program, const QStringList &arguments) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_calls << (QStringList { program } + arguments).join(u'|');
-        return true;
-    }
-    QStringList calls() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_calls;
-};
-
-} // namespace
+namespace { } // namespace
 
 class TestWatcherController : public QObject
 {
@@ -152,7 +129,7 @@ private Q_SLOTS:
         const QString set = path(u"in/set/"_s);
         QTRY_COMPARE(m_starter->calls().size(), 2);
         QVERIFY(m_starter->calls().contains(
-            u"/usr/bin/notify-me|"_s + set + u'|' + set + u"a.sfv|"_s + set + u"a.rar"_s));
+            QStringList({ u"/usr/bin/notify-me"_s, set, set + u"a.sfv"_s, set + u"a.rar"_s })));
     }
 
     // A pass that fails ends like any other: the countdown goes on.

@@ -1,3 +1,4 @@
+#include "RecordingStarter.h"
 #include "TestFiles.h"
 #include "common/SettingsStore.h"
 #include "watch/ProcessStarter.h"
@@ -19,35 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Records what would have been started, and the nice value of the thread
-// that asked.
-class RecordingStarter final : public ProcessStarter
-{
-public:
-    bool startDetached(const QString &program, const QStringList &arguments) override
-    {
-        const std::lock_guard lock(m_mutex);
-        m_calls.append(QStringList { program } + arguments);
-        m_nice.append(::getpriority(PRIO_PROCESS, id_t(::gettid())));
-        return true;
-    }
-    QList<QStringList> calls() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_calls;
-    }
-    QList<int> nice() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_nice;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QList<QStringList> m_calls;
-    QList<int> m_nice;
-};
 
 // Everything one pass reported.
 struct Pass
