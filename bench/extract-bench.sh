@@ -15,17 +15,9 @@ scratch=${BENCH_DIR:-/tmp/tarvo-bench}
 repo=$PWD
 tarvo=$repo/${BUILD_DIR:-build}/bin/tarvo
 
-need=(rar unrar unzip zip 7zip time)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  scripts/setup.sh
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-[ -x "$tarvo" ] || { scripts/setup.sh; cmake --build "${BUILD_DIR:-build}" --target tarvo; }
+. bench/common.sh
+bench_install rar unrar unzip zip 7zip time
+bench_build tarvo
 
 mkdir -p "$scratch"
 cd "$scratch"
@@ -64,36 +56,26 @@ export XDG_CONFIG_HOME=$scratch/xdg/config XDG_STATE_HOME=$scratch/xdg/state \
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# Runs a command into a fresh output folder; appends "wall user maxrss_kib".
-measure() {
-  local label=$1; shift
+# Each run extracts into a fresh output folder.
+measure_into_out() {
   rm -rf out && mkdir out
   sync
-  /usr/bin/time -f "%e %U %M" -o time.txt "$@" >/dev/null 2>&1 || { echo "$label failed" >&2; exit 1; }
-  echo "$(cat time.txt)" >> "results-$label.txt"
+  measure "$@"
   rm -rf out
 }
 
 rm -f results-*.txt
 for _ in $(seq "$runs"); do
-  measure unrar-default unrar x -idq -o+ "$default_set" out/
-  measure tarvo-default "$tarvo" --headless --add-archive "$default_set" --destination out/
-  measure unrar-stored unrar x -idq -o+ "$stored_set" out/
-  measure tarvo-stored "$tarvo" --headless --add-archive "$stored_set" --destination out/
-  measure unzip unzip -q -o deflate.zip -d out
-  measure 7z 7zz x -y -bd -oout deflate.zip
-  measure tarvo-zip "$tarvo" --headless --add-archive deflate.zip --destination out/
+  measure_into_out unrar-default unrar x -idq -o+ "$default_set" out/
+  measure_into_out tarvo-default "$tarvo" --headless --add-archive "$default_set" --destination out/
+  measure_into_out unrar-stored unrar x -idq -o+ "$stored_set" out/
+  measure_into_out tarvo-stored "$tarvo" --headless --add-archive "$stored_set" --destination out/
+  measure_into_out unzip unzip -q -o deflate.zip -d out
+  measure_into_out 7z 7zz x -y -bd -oout deflate.zip
+  measure_into_out tarvo-zip "$tarvo" --headless --add-archive deflate.zip --destination out/
 done
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-col() { awk -v c="$2" '{print $c}' "results-$1.txt" | median; }
-
-printf '\n%-14s %9s %9s %10s\n' tool "wall s" "user s" "max RSS MiB"
-for label in unrar-default tarvo-default unrar-stored tarvo-stored unzip 7z tarvo-zip; do
-  printf '%-14s %9s %9s %10d\n' "$label" "$(col "$label" 1)" "$(col "$label" 2)" \
-    $(( $(col "$label" 3) / 1024 ))
-done
-ratio() { awk -v a="$(col "$1" 1)" -v b="$(col "$2" 1)" 'BEGIN {printf "%.2f", a / b}'; }
+print_table unrar-default tarvo-default unrar-stored tarvo-stored unzip 7z tarvo-zip
 echo
 echo "wall-time ratios (lower is faster):"
 echo "  tarvo / unrar x, default method: $(ratio tarvo-default unrar-default)"

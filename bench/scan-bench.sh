@@ -17,17 +17,9 @@ scratch=${BENCH_DIR:-/tmp/tarvo-bench}
 repo=$PWD
 tarvo=$repo/${BUILD_DIR:-build}/bin/tarvo
 
-need=(rar unrar time)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  scripts/setup.sh
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-[ -x "$tarvo" ] || { scripts/setup.sh; cmake --build "${BUILD_DIR:-build}" --target tarvo; }
+. bench/common.sh
+bench_install rar unrar time
+bench_build tarvo
 
 mkdir -p "$scratch"
 cd "$scratch"
@@ -84,12 +76,6 @@ for i in range(100000):
   ln -sf info/entries100k.rar entries100k.rar
 fi
 
-measure() {
-  local label=$1; shift
-  /usr/bin/time -f "%e %U %M" -o time.txt "$@" >"out-$label.txt" 2>/dev/null || { echo "$label failed" >&2; exit 1; }
-  cat time.txt >> "results-$label.txt"
-}
-
 # Warm the cache once.
 find tree plain >/dev/null
 rm -f results-*.txt
@@ -102,17 +88,9 @@ for _ in $(seq "$runs"); do
   measure tarvo-info "$tarvo" --list info
 done
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-col() { awk -v c="$2" '{print $c}' "results-$1.txt" | median; }
-
 echo "found by find: $(wc -l < out-find.txt), listed by tarvo: $(( $(wc -l < out-tarvo-list.txt) - 1 ))"
 echo "tarvo on the 100,000-entry archive: $(head -n 1 out-tarvo-info.txt | cut -f 2)"
-printf '\n%-12s %9s %9s %12s\n' tool "wall s" "user s" "max RSS MiB"
-for label in find tarvo-list find-plain tarvo-plain unrar-lb tarvo-info; do
-  printf '%-12s %9s %9s %12d\n' "$label" "$(col "$label" 1)" "$(col "$label" 2)" \
-    $(( $(col "$label" 3) / 1024 ))
-done
-ratio() { awk -v a="$(col "$1" 1)" -v b="$(col "$2" 1)" 'BEGIN {printf "%.2f", a / b}'; }
+print_table find tarvo-list find-plain tarvo-plain unrar-lb tarvo-info
 echo
 echo "wall-time ratios (lower is faster):"
 echo "  tarvo --list / find, 2,000 archives:    $(ratio tarvo-list find)"

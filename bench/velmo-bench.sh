@@ -14,17 +14,9 @@ scratch=${BENCH_DIR:-/tmp/tarvo-bench}
 repo=$PWD
 velmo=$repo/${BUILD_DIR:-build}/bin/velmo
 
-need=(rhash cksfv time)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  scripts/setup.sh
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-[ -x "$velmo" ] || { scripts/setup.sh; cmake --build "${BUILD_DIR:-build}" --target velmo tarvo; }
+. bench/common.sh
+bench_install rhash cksfv time
+bench_build velmo tarvo
 
 mkdir -p "$scratch/velmo"
 cd "$scratch/velmo"
@@ -61,12 +53,6 @@ mkdir -p "$XDG_CONFIG_HOME/Tarvo" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTI
 chmod 700 "$XDG_RUNTIME_DIR"
 watch() { printf '1\r\n%s\r\n%s\r\n' "$1" "$scratch/velmo/out" > "$XDG_CONFIG_HOME/Tarvo/dirs.cfg"; }
 
-measure() {
-  local label=$1; shift
-  /usr/bin/time -f "%e %U %M" -o time.txt "$@" >/dev/null 2>&1 || { echo "$label failed" >&2; exit 1; }
-  cat time.txt >> "results-$label.txt"
-}
-
 cat set/*.bin > /dev/null
 watch "$scratch/velmo/tree"
 "$velmo" --headless --once > /dev/null # verifies the 1,000 sets once
@@ -87,15 +73,7 @@ for _ in $(seq "$runs"); do
 done
 [ -f "set/#####Velmo.SFV.is.OK#####" ] || { echo "velmo did not verify the set" >&2; exit 1; }
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-col() { awk -v c="$2" '{print $c}' "results-$1.txt" | median; }
-
-printf '\n%-11s %9s %9s %12s\n' tool "wall s" "user s" "max RSS MiB"
-for label in cat velmo-set rhash cksfv find velmo-tree; do
-  printf '%-11s %9s %9s %12d\n' "$label" "$(col "$label" 1)" "$(col "$label" 2)" \
-    $(( $(col "$label" 3) / 1024 ))
-done
-ratio() { awk -v a="$(col "$1" 1)" -v b="$(col "$2" 1)" 'BEGIN {printf "%.2f", a / b}'; }
+print_table cat velmo-set rhash cksfv find velmo-tree
 echo
 echo "wall-time ratios (lower is faster):"
 echo "  velmo / rhash --check, 1,000 MiB:     $(ratio velmo-set rhash)"
