@@ -137,9 +137,7 @@ private Q_SLOTS:
         QProcess instance;
         m_home.start(instance, { u"--headless"_s, u"--stay"_s });
         QVERIFY(instance.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDir(path(u"runtime"_s)).entryList({ u"TarvoWnd-*"_s }, QDir::System).size() == 1,
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_home.listening(u"TarvoWnd"_s), 20000);
 
         const Run run = list({ path(u"in"_s) });
         QCOMPARE(run.status, 0);
@@ -182,9 +180,7 @@ private Q_SLOTS:
         QProcess instance;
         m_home.start(instance, { u"--headless"_s, u"--stay"_s });
         QVERIFY(instance.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDir(path(u"runtime"_s)).entryList({ u"TarvoWnd-*"_s }, QDir::System).size() == 1,
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_home.listening(u"TarvoWnd"_s), 20000);
 
         QProcess second;
         QCOMPARE(m_home.run(second, { u"--add-dir"_s, path(u"in/tree"_s) }), 0);

@@ -51,9 +51,7 @@ private:
     {
         start(first, { u"--headless"_s, u"--stay"_s });
         QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDir(path(u"runtime"_s)).entryList({ u"TarvoWnd-*"_s }, QDir::System).size() == 1,
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_home.listening(u"TarvoWnd"_s), 20000);
     }
 
     void endFirst(QProcess &first, int signalNumber = SIGTERM)

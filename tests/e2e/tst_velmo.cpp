@@ -85,10 +85,7 @@ private:
 
     // A tarvo that velmo started runs on after velmo ended; this is only
     // worth asking once its work was seen.
-    bool tarvoEnded() const
-    {
-        return QDir(path(u"runtime"_s)).entryList({ u"TarvoWnd-*"_s }, QDir::System).isEmpty();
-    }
+    bool tarvoEnded() const { return !m_home.listening(u"TarvoWnd"_s); }
 
     QByteArray read(const QString &relative) const
     {
@@ -210,9 +207,7 @@ private Q_SLOTS:
         running.setProcessChannelMode(QProcess::MergedChannels);
         m_home.start(running, { u"--headless"_s }, {}, u"velmo"_s);
         QVERIFY(running.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDir(path(u"runtime"_s)).entryList({ u"VelmoWnd-*"_s }, QDir::System).size() == 1,
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_home.listening(u"VelmoWnd"_s), 20000);
         QString out;
         const auto seen = [&](const QString &text) {
             out += QString::fromUtf8(running.readAll());

@@ -77,6 +77,15 @@ public:
         return status;
     }
 
+    // Whether a running instance takes hand-overs on the socket named after
+    // serverName ("TarvoWnd", "VelmoWnd").
+    bool listening(const QString &serverName) const
+    {
+        return !QDir(path(QStringLiteral("runtime")))
+                    .entryList({ serverName + QStringLiteral("-*") }, QDir::System)
+                    .isEmpty();
+    }
+
     // Writes a file below the home, its folders created.
     bool write(const QString &relative, const QByteArray &content) const
     {
