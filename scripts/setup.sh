@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools
   libunrar-dev libzip-dev libisal-dev zlib1g-dev
+  rar
   clang libclang-rt-14-dev
 )
 
