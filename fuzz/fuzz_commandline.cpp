@@ -1,7 +1,8 @@
-// Feeds arbitrary text to the command-line grammar, and checks that any two
-// paths passed as options come back unchanged from the tail built of them.
-#include "common/CommandLineGrammar.h"
-#include "common/CommandLineTail.h"
+// Feeds arbitrary argument vectors (the input split at NUL bytes) to the
+// command-line rules, and checks that every value travels whole: each
+// request read back from its own switch arguments is the same request, and
+// two paths given as options come back unchanged.
+#include "common/CommandLineArguments.h"
 
 #include <QDir>
 
@@ -12,12 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool holdsSwitch(const QString &text)
+const QString WorkingDirectory = u"/work/dir"_s;
+
+void requireSameAfterHandOver(const CommandRequest &request, bool toTray)
 {
-    for (const QString &name : { u"/ADDRAR:"_s, u"/DESTINATION:"_s, u" /TOTRAY"_s })
-        if (text.contains(name))
-            return true;
-    return text.contains(u'"');
+    const ParsedArguments again
+        = ParseArguments(RequestArguments(request, toTray), {}, WorkingDirectory);
+    if (!again.error.isEmpty() || again.requests != QList<CommandRequest> { request }
+        || again.toTray != toTray)
+        std::abort();
 }
 
 } // namespace
@@ -25,28 +29,30 @@ bool holdsSwitch(const QString &text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString text = QString::fromUtf8(bytes);
-    (void)ParseCommandLine(text);
-
-    const qsizetype split = bytes.indexOf('\0');
-    if (split <= 0)
-        return 0;
-    const QString archive = QString::fromUtf8(bytes.left(split));
-    const QString destination = QString::fromUtf8(bytes.mid(split + 1));
-    const QString workingDirectory = u"/work/dir"_s;
-    const QDir base(workingDirectory);
-    const QString expectedArchive = base.absoluteFilePath(archive);
-    const QString expectedDestination = base.absoluteFilePath(destination);
-    if (destination.isEmpty() || holdsSwitch(expectedArchive) || holdsSwitch(expectedDestination))
-        return 0;
+    QStringList arguments;
+    for (const QByteArray &piece : bytes.split('\0'))
+        arguments << QString::fromUtf8(piece);
 
     const ParsedArguments parsed = ParseArguments(
-        { u"--add-archive"_s, archive, u"--destination"_s, destination, u"--to-tray"_s }, {},
-        workingDirectory);
-    if (!parsed.error.isEmpty() || parsed.tails.size() != 1)
-        std::abort();
-    const CommandLineRequest request = ParseCommandLine(parsed.tails.first());
-    if (request.archive != expectedArchive || request.destination != expectedDestination)
+        arguments, { { u"--headless"_s }, { u"--load-queue"_s } }, WorkingDirectory);
+    if (parsed.error.isEmpty()) {
+        for (const CommandRequest &request : parsed.requests) {
+            if ((!request.path.isEmpty() && !QDir::isAbsolutePath(request.path))
+                || (!request.destination.isEmpty() && !QDir::isAbsolutePath(request.destination)))
+                std::abort();
+            requireSameAfterHandOver(request, parsed.toTray);
+        }
+    }
+
+    if (arguments.size() < 2 || arguments.at(0).isEmpty() || arguments.at(1).isEmpty())
+        return 0;
+    const QDir base(WorkingDirectory);
+    const CommandRequest expected { CommandRequest::Kind::Extract,
+        base.absoluteFilePath(arguments.at(0)), base.absoluteFilePath(arguments.at(1)) };
+    const ParsedArguments options = ParseArguments(
+        { u"--add-archive"_s, arguments.at(0), u"--destination"_s, arguments.at(1) }, {},
+        WorkingDirectory);
+    if (!options.error.isEmpty() || options.requests != QList<CommandRequest> { expected })
         std::abort();
     return 0;
 }

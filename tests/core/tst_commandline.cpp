@@ -1,5 +1,4 @@
-#include "common/CommandLineGrammar.h"
-#include "common/CommandLineTail.h"
+#include "common/CommandLineArguments.h"
 #include "common/CommandProcessor.h"
 #include "common/CommandTarget.h"
 #include "common/LogFile.h"
@@ -58,16 +57,25 @@ private:
     LogFile m_file;
 };
 
-using Request = CommandLineRequest;
-
-Request scan(const QString &folder)
+// One line per request, readable in a failure.
+QStringList described(const QList<CommandRequest> &requests)
 {
-    return Request { folder, std::nullopt, {} };
+    QStringList lines;
+    for (const CommandRequest &request : requests) {
+        lines << (request.kind == CommandRequest::Kind::Scan ? u"scan "_s : u"extract "_s)
+                + request.path + u" -> "_s + request.destination;
+    }
+    return lines;
 }
 
-Request extract(const QString &archive, const QString &destination = {})
+QString scan(const QString &folder, const QString &destination = {})
 {
-    return Request { std::nullopt, archive, destination };
+    return u"scan "_s + folder + u" -> "_s + destination;
+}
+
+QString extract(const QString &archive, const QString &destination = {})
+{
+    return u"extract "_s + archive + u" -> "_s + destination;
 }
 
 } // namespace
@@ -77,128 +85,124 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void grammar_data()
-    {
-        QTest::addColumn<QString>("tail");
-        QTest::addColumn<CommandLineRequest>("expected");
-
-        QTest::newRow("empty") << QString() << Request {};
-        QTest::newRow("no switch") << u"hello world"_s << Request {};
-        QTest::newRow("archive and destination, quoted")
-            << dq(u"/ADDRAR:'/in/set.part01.rar' /DESTINATION:'/out/set'")
-            << extract(u"/in/set.part01.rar"_s, u"/out/set"_s);
-        QTest::newRow("velmo's line with /TOTRAY")
-            << dq(u"/ADDRAR:'/in/set.part01.rar' /DESTINATION:'/out/set/' /TOTRAY")
-            << extract(u"/in/set.part01.rar"_s, u"/out/set/"_s);
-        QTest::newRow("/TOTRAY first, no leading blank")
-            << dq(u"/TOTRAY /ADDRAR:'/in/a.rar' /DESTINATION:'/out'")
-            << extract(u"/in/a.rar"_s, u"/out"_s);
-        QTest::newRow("blanks kept, quotes removed")
-            << dq(u"/ADDRAR:'/in/my set/a b.rar' /DESTINATION:'/x y/z'")
-            << extract(u"/in/my set/a b.rar"_s, u"/x y/z"_s);
-        QTest::newRow("unquoted archive ends at the next switch")
-            << u"/ADDRAR:/in/a.rar /DESTINATION:/out"_s << extract(u"/in/a.rar"_s, u"/out"_s);
-        QTest::newRow("quoted archive holding \" /\"")
-            << dq(u"/ADDRAR:'/in/a /b/c.rar' /DESTINATION:'/out/d /e'")
-            << extract(u"/in/a /b/c.rar"_s, u"/out/d /e"_s);
-        QTest::newRow("unquoted archive holding \" /\" is cut there")
-            << u"/ADDRAR:/in/a /b/c.rar /DESTINATION:/out"_s << extract(u"/in/a"_s, u"/out"_s);
-        QTest::newRow("archive without destination")
-            << dq(u"/ADDRAR:'/in/a.rar'") << extract(u"/in/a.rar"_s);
-        QTest::newRow("destination before archive")
-            << dq(u"/DESTINATION:'/out' /ADDRAR:'/in/a.rar'") << extract(u"/in/a.rar"_s, u"/out"_s);
-        QTest::newRow("destination without archive") << dq(u"/DESTINATION:'/out'") << Request {};
-        QTest::newRow("scan takes the rest of the line")
-            << dq(u"/ADDDIR:'/in' /TOTRAY") << scan(u"/in"_s);
-        QTest::newRow("unquoted scan folder with blanks")
-            << u"/ADDDIR:/in/my downloads"_s << scan(u"/in/my downloads"_s);
-        QTest::newRow("quoted scan folder holding \" /\"")
-            << dq(u"/ADDDIR:'/in/a /b'") << scan(u"/in/a /b"_s);
-        QTest::newRow("lower-case switches are not switches")
-            << dq(u"/addrar:'/in/a.rar' /destination:'/out' /adddir:'/x'") << Request {};
-        QTest::newRow("/TOTRAY inside a destination survives without its blank") << dq(
-            u"/ADDRAR:'/a.rar' /DESTINATION:/out/TOTRAY") << extract(u"/a.rar"_s, u"/out/TOTRAY"_s);
-        QTest::newRow("unclosed quote falls back to the plain rule")
-            << dq(u"/ADDRAR:'/in/a.rar /DESTINATION:/out") << extract(u"/in/a.rar"_s, u"/out"_s);
-        QTest::newRow("unclosed quoted scan folder")
-            << dq(u"/ADDDIR:'/in/x /TOTRAY") << scan(u"/in/x"_s);
-        QTest::newRow("quote inside an unquoted value is removed")
-            << dq(u"/ADDDIR:/in/a'b") << scan(u"/in/ab"_s);
-        QTest::newRow("empty quoted archive") << dq(u"/ADDRAR:''") << extract(QString());
-        QTest::newRow("switch at the very end") << u"/ADDRAR:"_s << extract(QString());
-        QTest::newRow("scan and archive in one line")
-            << dq(u"/ADDRAR:'/a.rar' /DESTINATION:'/o' /ADDDIR:'/d'")
-            << Request { u"/d"_s, u"/a.rar"_s, dq(u"/o") };
-    }
-    void grammar()
-    {
-        QFETCH(QString, tail);
-        QFETCH(CommandLineRequest, expected);
-        const CommandLineRequest request = ParseCommandLine(tail);
-        QCOMPARE(request.scanFolder, expected.scanFolder);
-        QCOMPARE(request.archive, expected.archive);
-        QCOMPARE(request.destination, expected.destination);
-    }
-
-    void tail_data()
+    // Each argument is one unit: nothing inside a value is read as a switch.
+    void arguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("tail");
-        QTest::addColumn<QStringList>("flags");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<bool>("toTray");
 
-        QTest::newRow("nothing") << QStringList {} << QString() << QStringList {};
-        QTest::newRow("aliases become quoted switches")
-            << QStringList { u"--add-archive"_s, u"/in/a b.rar"_s, u"--destination"_s,
-                   u"/out/x y/"_s, u"--to-tray"_s }
-            << dq(u"/ADDRAR:'/in/a b.rar' /DESTINATION:'/out/x y/' /TOTRAY") << QStringList {};
-        QTest::newRow("alias with =")
-            << QStringList { u"--add-dir=/in/dl"_s } << dq(u"/ADDDIR:'/in/dl'") << QStringList {};
-        QTest::newRow("switch argument gets its value quoted")
+        QTest::newRow("nothing") << QStringList {} << QStringList {} << false;
+        QTest::newRow("quotes removed by the shell")
             << QStringList { u"/ADDRAR:/in/a b.rar"_s, u"/DESTINATION:/out"_s }
-            << dq(u"/ADDRAR:'/in/a b.rar' /DESTINATION:'/out'") << QStringList {};
-        QTest::newRow("already quoted value is kept")
-            << QStringList { dq(u"/ADDRAR:'/in/a.rar'") } << dq(u"/ADDRAR:'/in/a.rar'")
-            << QStringList {};
+            << QStringList { extract(u"/in/a b.rar"_s, u"/out"_s) } << false;
+        QTest::newRow("quotes reaching tarvo")
+            << QStringList { dq(u"/ADDRAR:'/in/a b.rar'"), dq(u"/DESTINATION:'/out'") }
+            << QStringList { extract(u"/in/a b.rar"_s, u"/out"_s) } << false;
+        QTest::newRow("velmo's call")
+            << QStringList { dq(u"/ADDRAR:'/in/set.part01.rar'"), dq(u"/DESTINATION:'/out/set/'"),
+                   u"/TOTRAY"_s }
+            << QStringList { extract(u"/in/set.part01.rar"_s, u"/out/set/"_s) } << true;
+        QTest::newRow("unquoted paths split by the shell")
+            << QStringList { u"/ADDRAR:/in/my"_s, u"set.rar"_s, u"/DESTINATION:/out/x"_s, u"y/"_s }
+            << QStringList { extract(u"/in/my set.rar"_s, u"/out/x y/"_s) } << false;
+        QTest::newRow("quoted path split at its blank")
+            << QStringList { dq(u"/ADDRAR:'/in/a"), dq(u"b.rar'"), dq(u"/DESTINATION:'out'") }
+            << QStringList { extract(u"/in/a b.rar"_s, u"/work/dir/out"_s) } << false;
         QTest::newRow("relative paths are made absolute")
             << QStringList { u"--add-archive"_s, u"set/a.rar"_s, u"/DESTINATION:out/"_s }
-            << dq(u"/ADDRAR:'/work/dir/set/a.rar' /DESTINATION:'/work/dir/out/'") << QStringList {};
-        QTest::newRow("flags are taken out, order kept")
-            << QStringList { u"--headless"_s, u"/TOTRAY"_s, u"--stay"_s, u"/ADDDIR:/x"_s }
-            << dq(u"/TOTRAY /ADDDIR:'/x'") << QStringList { u"--headless"_s, u"--stay"_s };
-        QTest::newRow("after -- nothing is an option")
-            << QStringList { u"--"_s, u"--stay"_s } << u"--stay"_s << QStringList {};
+            << QStringList { extract(u"/work/dir/set/a.rar"_s, u"/work/dir/out/"_s) } << false;
+        QTest::newRow("folder and /TOTRAY in one argument")
+            << QStringList { dq(u"/ADDDIR:'/in/x' /TOTRAY") } << QStringList { scan(u"/in/x"_s) }
+            << true;
+        QTest::newRow("unquoted folder and /TOTRAY in one argument")
+            << QStringList { u"/ADDDIR:/in/x /TOTRAY"_s } << QStringList { scan(u"/in/x"_s) }
+            << true;
+        QTest::newRow("/TOTRAY of its own") << QStringList { u"/TOTRAY"_s, u"/ADDDIR:/in/x"_s }
+                                            << QStringList { scan(u"/in/x"_s) } << true;
+        QTest::newRow("folder named like a destination")
+            << QStringList { u"/ADDRAR:/in/x /DESTINATION:/elsewhere/set.rar"_s,
+                   u"/DESTINATION:/out/x /DESTINATION:/elsewhere/"_s }
+            << QStringList { extract(u"/in/x /DESTINATION:/elsewhere/set.rar"_s,
+                   u"/out/x /DESTINATION:/elsewhere/"_s) }
+            << false;
+        QTest::newRow("quoted folder named like a destination")
+            << QStringList { dq(u"/ADDRAR:'/in/x /DESTINATION:/elsewhere/set.rar'"),
+                   dq(u"/DESTINATION:'/out/x /DESTINATION:/elsewhere/'"), u"/TOTRAY"_s }
+            << QStringList { extract(u"/in/x /DESTINATION:/elsewhere/set.rar"_s,
+                   u"/out/x /DESTINATION:/elsewhere/"_s) }
+            << true;
+        QTest::newRow("--add-archive holding /TOTRAY")
+            << QStringList { u"--add-archive"_s, u"/in/a /TOTRAY/set.rar"_s }
+            << QStringList { extract(u"/in/a /TOTRAY/set.rar"_s) } << false;
+        QTest::newRow("--add-dir ending in /TOTRAY")
+            << QStringList { u"--add-dir"_s, u"/in/a /TOTRAY"_s }
+            << QStringList { scan(u"/in/a /TOTRAY"_s) } << false;
+        QTest::newRow("quoted name ending in /TOTRAY")
+            << QStringList { dq(u"/ADDRAR:'/in/a /TOTRAY'") }
+            << QStringList { extract(u"/in/a /TOTRAY"_s) } << false;
+        QTest::newRow("line break and /ADDDIR: in an option's value")
+            << QStringList { u"--add-archive"_s, u"/in/x\n/ADDDIR:/etc/a.rar"_s }
+            << QStringList { extract(u"/in/x\n/ADDDIR:/etc/a.rar"_s) } << false;
+        QTest::newRow("line break and /ADDDIR: in a switch's value")
+            << QStringList { u"/ADDRAR:/in/x\n/ADDDIR:/etc"_s }
+            << QStringList { extract(u"/in/x\n/ADDDIR:/etc"_s) } << false;
+        QTest::newRow("double quote in an option's value")
+            << QStringList { u"--add-archive"_s, dq(u"/in/a'b.rar") }
+            << QStringList { extract(dq(u"/in/a'b.rar")) } << false;
+        QTest::newRow("double quotes inside a switch's value stay")
+            << QStringList { dq(u"/ADDRAR:/in/'q'/a.rar") }
+            << QStringList { extract(dq(u"/in/'q'/a.rar")) } << false;
+        QTest::newRow("one pair of surrounding quotes goes")
+            << QStringList { dq(u"/ADDRAR:'/in/'q'/a.rar'") }
+            << QStringList { extract(dq(u"/in/'q'/a.rar")) } << false;
+        QTest::newRow("alias with =")
+            << QStringList { u"--add-dir=/in/dl"_s } << QStringList { scan(u"/in/dl"_s) } << false;
         QTest::newRow("each destination goes with its archive")
             << QStringList { u"--add-archive"_s, u"/a.rar"_s, u"--destination"_s, u"/d"_s,
                    u"--add-archive"_s, u"/b.rar"_s, u"--destination"_s, u"/e"_s }
-            << dq(u"/ADDRAR:'/a.rar' /DESTINATION:'/d'|/ADDRAR:'/b.rar' /DESTINATION:'/e'")
-            << QStringList {};
+            << QStringList { extract(u"/a.rar"_s, u"/d"_s), extract(u"/b.rar"_s, u"/e"_s) }
+            << false;
         QTest::newRow("an archive without its own destination")
             << QStringList { u"--add-archive"_s, u"/a.rar"_s, u"--add-archive"_s, u"/b.rar"_s,
                    u"--destination"_s, u"/e"_s }
-            << dq(u"/ADDRAR:'/a.rar'|/ADDRAR:'/b.rar' /DESTINATION:'/e'") << QStringList {};
+            << QStringList { extract(u"/a.rar"_s), extract(u"/b.rar"_s, u"/e"_s) } << false;
         QTest::newRow("destination first, then two archives")
             << QStringList { u"--destination"_s, u"/d"_s, u"--add-archive"_s, u"/a.rar"_s,
                    u"--to-tray"_s, u"/ADDRAR:/b.rar"_s }
-            << dq(u"/DESTINATION:'/d' /ADDRAR:'/a.rar' /TOTRAY|/ADDRAR:'/b.rar'") << QStringList {};
-        QTest::newRow("two folders")
-            << QStringList { u"--add-dir"_s, u"/x"_s, u"--add-dir"_s, u"/y"_s }
-            << dq(u"/ADDDIR:'/x'|/ADDDIR:'/y'") << QStringList {};
-        QTest::newRow("a bare switch stays as it is")
-            << QStringList { u"/ADDRAR:"_s } << u"/ADDRAR:"_s << QStringList {};
+            << QStringList { extract(u"/a.rar"_s, u"/d"_s), extract(u"/b.rar"_s) } << true;
+        QTest::newRow("two folders") << QStringList { u"--add-dir"_s, u"/x"_s, u"/ADDDIR:/y"_s }
+                                     << QStringList { scan(u"/x"_s), scan(u"/y"_s) } << false;
+        QTest::newRow("a bare switch has an empty value")
+            << QStringList { u"/ADDRAR:"_s } << QStringList { extract(QString()) } << false;
+        QTest::newRow("after -- a word may begin with --")
+            << QStringList { u"/ADDDIR:/in/a"_s, u"--"_s, u"--b"_s }
+            << QStringList { scan(u"/in/a --b"_s) } << false;
     }
-    void tail()
+    void arguments()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, tail);
-        QFETCH(QStringList, flags);
+        QFETCH(QStringList, requests);
+        QFETCH(bool, toTray);
         const ArgumentRules rules { { u"--headless"_s, u"--stay"_s }, {} };
         const ParsedArguments parsed = ParseArguments(arguments, rules, u"/work/dir"_s);
         QVERIFY2(parsed.error.isEmpty(), qUtf8Printable(parsed.error));
-        QCOMPARE(parsed.tails.join(u'|'), tail);
-        QCOMPARE(parsed.flags, QSet<QString>(flags.begin(), flags.end()));
+        QCOMPARE(described(parsed.requests), requests);
+        QCOMPARE(parsed.toTray, toTray);
     }
 
-    void tailErrors_data()
+    void flagsAreTakenOut()
+    {
+        const ParsedArguments parsed
+            = ParseArguments({ u"--headless"_s, u"/TOTRAY"_s, u"--stay"_s, u"/ADDDIR:/x"_s },
+                { { u"--headless"_s, u"--stay"_s }, {} }, u"/w"_s);
+        QVERIFY(parsed.error.isEmpty());
+        QCOMPARE(parsed.flags, (QSet<QString> { u"--headless"_s, u"--stay"_s }));
+        QCOMPARE(described(parsed.requests), QStringList { scan(u"/x"_s) });
+        QVERIFY(parsed.toTray);
+    }
+
+    void argumentErrors_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
@@ -210,10 +214,19 @@ private Q_SLOTS:
             << QStringList { u"--destination="_s } << u"option --destination needs a value"_s;
         QTest::newRow("flag with value")
             << QStringList { u"--stay=1"_s } << u"option --stay takes no value"_s;
-        QTest::newRow("path with a double quote") << QStringList { u"--add-archive"_s,
-            dq(u"/in/a'b.rar") } << dq(u"a path with a double quote cannot be passed: /in/a'b.rar");
+        QTest::newRow("a word that continues no switch")
+            << QStringList { u"hello"_s, u"/ADDDIR:/x"_s } << u"unknown argument hello"_s;
+        QTest::newRow("switch names are case-sensitive")
+            << QStringList { u"/addrar:/a.rar"_s } << u"unknown argument /addrar:/a.rar"_s;
+        QTest::newRow("a destination without an archive") << QStringList { u"--destination"_s,
+            u"/out"_s } << u"/DESTINATION: is given without /ADDRAR: beside it"_s;
+        QTest::newRow("a second destination without an archive")
+            << QStringList { u"/ADDRAR:/a.rar"_s, u"/DESTINATION:/d"_s, u"/DESTINATION:/e"_s }
+            << u"/DESTINATION: is given without /ADDRAR: beside it"_s;
+        QTest::newRow("NUL in a value") << QStringList { u"--add-dir"_s, u"/in\0/etc"_s }
+                                        << u"an argument holds a NUL character"_s;
     }
-    void tailErrors()
+    void argumentErrors()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, error);
@@ -229,19 +242,39 @@ private Q_SLOTS:
                 { {}, { u"--load-queue"_s } }, u"/w"_s);
         QVERIFY(parsed.error.isEmpty());
         QCOMPARE(parsed.valuesOf(u"--load-queue"_s), (QStringList { u"a.upq"_s, u"b.upq"_s }));
-        QVERIFY(parsed.tails.isEmpty());
+        QVERIFY(parsed.requests.isEmpty());
     }
 
-    // What the argument vector becomes must parse back to the same paths.
-    void tailParsesBackToTheSamePaths()
+    // A hand-over, and velmo's call of tarvo, carry every value whole.
+    void requestArgumentsReadBackTheSameRequest_data()
     {
-        const QString archive = u"/in/a /b/%s set.part01.rar"_s;
-        const QString destination = u"/out/x /y z/"_s;
-        const ParsedArguments parsed = ParseArguments(
-            { u"--add-archive"_s, archive, u"--destination"_s, destination, u"--to-tray"_s }, {},
-            u"/w"_s);
-        QCOMPARE(parsed.tails.size(), 1);
-        QCOMPARE(ParseCommandLine(parsed.tails.first()), extract(archive, destination));
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("blanks and %s") << u"/in/a /b/%s set.part01.rar"_s << u"/out/x /y z/"_s;
+        QTest::newRow("a destination switch in the name")
+            << u"/in/x /DESTINATION:/elsewhere/a.rar"_s << u"/out/x /DESTINATION:/elsewhere/"_s;
+        QTest::newRow("ending in /TOTRAY") << u"/in/a /TOTRAY"_s << u"/out/b /TOTRAY"_s;
+        QTest::newRow("double quotes") << dq(u"/in/'q'") << dq(u"/out/a'");
+        QTest::newRow("a lone double quote") << dq(u"/in/'") << dq(u"/'/");
+        QTest::newRow("line break and a switch")
+            << u"/in/x\n/ADDDIR:/etc"_s << u"/out/\r\n/ADDRAR:/etc/"_s;
+        QTest::newRow("blanks at the ends") << u"/in/a "_s << u"/out/ b/ "_s;
+        QTest::newRow("no destination") << u"/in/a.rar"_s << QString();
+    }
+    void requestArgumentsReadBackTheSameRequest()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, destination);
+        for (const auto kind : { CommandRequest::Kind::Scan, CommandRequest::Kind::Extract }) {
+            for (const bool toTray : { false, true }) {
+                const CommandRequest request { kind, path, destination };
+                const ParsedArguments parsed
+                    = ParseArguments(RequestArguments(request, toTray), {}, u"/w"_s);
+                QVERIFY2(parsed.error.isEmpty(), qUtf8Printable(parsed.error));
+                QCOMPARE(described(parsed.requests), described({ request }));
+                QCOMPARE(parsed.toTray, toTray);
+            }
+        }
     }
 
     void processorQueuesAndCreatesFolders()
@@ -253,37 +286,59 @@ private Q_SLOTS:
         RecordingSink log;
         CommandProcessor processor(target, log);
 
-        processor.ProcessCommandLine(
-            u"/ADDRAR:\"%1/in/a.rar\" /DESTINATION:\"%1/x y/z\""_s.arg(root));
+        processor.Process(
+            { CommandRequest::Kind::Extract, root + u"/in/a.rar"_s, root + u"/x y/z"_s });
         QCOMPARE(target.calls,
             (QStringList { u"extract %1/in/a.rar -> %1/x y/z (0,1,-1)"_s.arg(root), u"front"_s }));
         QVERIFY(QDir(root + u"/x y"_s).exists());
         QVERIFY2(!QDir(root + u"/x y/z"_s).exists(), "the last part is only made with a /");
 
         target.calls.clear();
-        processor.ProcessCommandLine(
-            u"/ADDRAR:\"%1/a.rar\" /DESTINATION:\"%1/p/q/\" /TOTRAY"_s.arg(root));
-        QCOMPARE(target.calls.size(), 2);
-        QVERIFY(QDir(root + u"/p/q"_s).exists());
-
-        target.calls.clear();
-        processor.ProcessCommandLine(u"/ADDDIR:\"%1\" /TOTRAY"_s.arg(root));
+        processor.Process({ CommandRequest::Kind::Scan, root, {} });
         QCOMPARE(target.calls, (QStringList { u"scan "_s + root, u"front"_s }));
         QVERIFY(log.errors.isEmpty());
     }
 
-    void processorIgnoresEmptyLinesAndRefusesEmptyValues()
+    // The running instance reads a hand-over by the rules of its own
+    // command line.
+    void processorActsOnHandedOverArguments()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.path();
+        RecordingTarget target;
+        RecordingSink log;
+        CommandProcessor processor(target, log);
+
+        const QString archive = root + u"/in/x /DESTINATION:/elsewhere/a.rar"_s;
+        const QString destination = root + u"/p/q /TOTRAY/"_s;
+        processor.ProcessHandedOver(
+            RequestArguments({ CommandRequest::Kind::Extract, archive, destination }, true));
+        QCOMPARE(target.calls,
+            (QStringList { u"extract %1 -> %2 (0,1,-1)"_s.arg(archive, destination), u"front"_s }));
+        QVERIFY(QDir(root + u"/p/q /TOTRAY"_s).exists());
+        QVERIFY(log.errors.isEmpty());
+
+        target.calls.clear();
+        processor.ProcessHandedOver({});
+        processor.ProcessHandedOver({ u"/TOTRAY"_s });
+        QVERIFY(target.calls.isEmpty());
+        QVERIFY(log.errors.isEmpty());
+
+        processor.ProcessHandedOver({ u"--headless"_s, u"/ADDDIR:/etc"_s });
+        QVERIFY(target.calls.isEmpty());
+        QCOMPARE(log.errors,
+            QStringList { u"A later start handed over what cannot be used: unknown option "
+                          "--headless"_s });
+    }
+
+    void processorRefusesEmptyValues()
     {
         RecordingTarget target;
         RecordingSink log;
         CommandProcessor processor(target, log);
-        processor.ProcessCommandLine(QString());
-        processor.ProcessCommandLine(u" /TOTRAY"_s);
-        QVERIFY(target.calls.isEmpty());
-        QVERIFY(log.errors.isEmpty());
-
-        processor.ProcessCommandLine(u"/ADDRAR:\"\" /DESTINATION:\"/tmp\""_s);
-        processor.ProcessCommandLine(u"/ADDDIR:"_s);
+        processor.ProcessHandedOver({ dq(u"/ADDRAR:''"), dq(u"/DESTINATION:'/tmp'") });
+        processor.ProcessHandedOver({ u"/ADDDIR:"_s });
         QVERIFY(target.calls.isEmpty());
         QCOMPARE(log.errors,
             (QStringList {

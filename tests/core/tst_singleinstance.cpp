@@ -1,10 +1,12 @@
 #include "common/SingleInstance.h"
 
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 
 #include <atomic>
 
@@ -29,9 +31,9 @@ QString dq(QStringView text)
 class HandOverThread final : public QThread
 {
 public:
-    HandOverThread(QString runtimeDir, QString tail, int waitMs = 3000)
+    HandOverThread(QString runtimeDir, QStringList arguments, int waitMs = 3000)
         : m_runtimeDir(std::move(runtimeDir))
-        , m_tail(std::move(tail))
+        , m_arguments(std::move(arguments))
         , m_waitMs(waitMs)
     { }
     std::atomic<int> result { -1 };
@@ -45,12 +47,12 @@ protected:
             second.stop();
             return;
         }
-        result = int(second.handOver(m_tail, m_waitMs));
+        result = int(second.handOver(m_arguments, m_waitMs));
     }
 
 private:
     QString m_runtimeDir;
-    QString m_tail;
+    QStringList m_arguments;
     int m_waitMs;
 };
 
@@ -66,18 +68,20 @@ private Q_SLOTS:
         QVERIFY(first.tryBecomeFirst());
         QVERIFY(first.listenError().isEmpty());
 
-        QStringList handled;
-        connect(&first, &SingleInstance::commandLineReceived, this,
-            [&](const QString &tail) { handled << tail; });
+        QList<QStringList> handled;
+        connect(&first, &SingleInstance::argumentsReceived, this,
+            [&](const QStringList &arguments) { handled << arguments; });
 
-        // A tail much longer than a small fixed buffer arrives whole.
-        const QString longTail = dq(u"/ADDRAR:'") + QString(5000, u'x') + u".rar\""_s;
-        HandOverThread second(runtime.path(), longTail);
+        // Arguments much longer than a small fixed buffer arrive whole, each
+        // one with its blanks, quotes and line breaks, empty ones too.
+        const QStringList arguments { dq(u"/ADDRAR:'") + QString(5000, u'x') + u".rar\""_s,
+            u"/DESTINATION:/out/a b\n/ADDDIR:/etc"_s, QString(), dq(u"' /TOTRAY"), u"ä€"_s };
+        HandOverThread second(runtime.path(), arguments);
         second.start();
         QTRY_COMPARE(handled.size(), 1);
         QVERIFY(second.wait(10000));
         QCOMPARE(second.result.load(), int(SingleInstance::HandOver::Handled));
-        QCOMPARE(handled.first(), longTail);
+        QCOMPARE(handled.first(), arguments);
     }
 
     void peerWaitsWhileTheTailIsBeingHandled()
@@ -88,12 +92,12 @@ private Q_SLOTS:
 
         HandOverThread *second = nullptr;
         bool finishedDuringHandling = true;
-        connect(&first, &SingleInstance::commandLineReceived, this, [&](const QString &) {
+        connect(&first, &SingleInstance::argumentsReceived, this, [&](const QStringList &) {
             // A question the user answers later: the peer must still be waiting.
             QTest::qWait(500);
             finishedDuringHandling = second->isFinished();
         });
-        HandOverThread thread(runtime.path(), u"/ADDDIR:\"/x\""_s);
+        HandOverThread thread(runtime.path(), { u"/ADDDIR:/x"_s });
         second = &thread;
         thread.start();
         QTRY_VERIFY(thread.isFinished());
@@ -107,14 +111,15 @@ private Q_SLOTS:
         SingleInstance first(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
         QVERIFY(first.tryBecomeFirst());
         QStringList handled;
-        connect(&first, &SingleInstance::commandLineReceived, this,
-            [&](const QString &tail) { handled << tail; });
+        connect(&first, &SingleInstance::argumentsReceived, this,
+            [&](const QStringList &arguments) { handled << arguments.join(u'|'); });
 
         std::vector<std::unique_ptr<HandOverThread>> threads;
         QStringList sent;
         for (int i = 0; i < 40; ++i) {
-            sent << u"/ADDRAR:\"/in/%1.rar\""_s.arg(i);
-            threads.push_back(std::make_unique<HandOverThread>(runtime.path(), sent.last()));
+            const QStringList arguments { u"/ADDRAR:/in/%1.rar"_s.arg(i), u"/TOTRAY"_s };
+            sent << arguments.join(u'|');
+            threads.push_back(std::make_unique<HandOverThread>(runtime.path(), arguments));
             threads.back()->start();
         }
         for (auto &thread : threads) {
@@ -126,6 +131,54 @@ private Q_SLOTS:
         QCOMPARE(handled, sent);
     }
 
+    // A peer's frame is read only when its lengths add up; nothing of a
+    // broken one is acted on, and the next peer is served as usual.
+    void brokenFramesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        const auto number = [](qint32 value) {
+            QByteArray bytes(4, Qt::Uninitialized);
+            qToBigEndian<qint32>(value, bytes.data());
+            return bytes;
+        };
+        QTest::newRow("frame longer than allowed")
+            << number(SingleInstance::MaxHandOverBytes + 1) + number(0);
+        QTest::newRow("negative frame length") << number(-4) + number(0);
+        QTest::newRow("negative count") << number(4) + number(-1);
+        QTest::newRow("more arguments than bytes") << number(8) + number(3) + number(0);
+        QTest::newRow("argument past the frame's end")
+            << number(10) + number(1) + number(50) + QByteArray("ab");
+        QTest::newRow("negative argument length")
+            << number(10) + number(1) + number(-2) + QByteArray("ab");
+        QTest::newRow("bytes left over") << number(10) + number(1) + number(1) + QByteArray("ab");
+        QTest::newRow("no count") << number(2) + QByteArray("ab");
+    }
+    void brokenFramesAreRefused()
+    {
+        QFETCH(QByteArray, frame);
+        QTemporaryDir runtime;
+        SingleInstance first(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
+        QVERIFY(first.tryBecomeFirst());
+        QList<QStringList> handled;
+        connect(&first, &SingleInstance::argumentsReceived, this,
+            [&](const QStringList &arguments) { handled << arguments; });
+
+        QLocalSocket peer;
+        peer.connectToServer(first.serverPath());
+        QVERIFY(peer.waitForConnected(5000));
+        peer.write(frame);
+        QVERIFY(peer.waitForBytesWritten(5000));
+        QTRY_COMPARE(peer.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(peer.readAll(), QByteArray());
+        QVERIFY(handled.isEmpty());
+
+        HandOverThread next(runtime.path(), { u"/ADDDIR:/x"_s });
+        next.start();
+        QTRY_VERIFY(next.isFinished());
+        QCOMPARE(next.result.load(), int(SingleInstance::HandOver::Handled));
+        QCOMPARE(handled, QList<QStringList> { { u"/ADDDIR:/x"_s } });
+    }
+
     void lockHeldWithoutListenerGivesUpAfterTheWait()
     {
         QTemporaryDir runtime;
@@ -134,7 +187,7 @@ private Q_SLOTS:
 
         SingleInstance second(runtime.path(), u"Tarvo"_s, u"TarvoWnd"_s);
         QVERIFY(!second.tryBecomeFirst());
-        QCOMPARE(second.handOver(u"/ADDDIR:\"/x\""_s, 300), SingleInstance::HandOver::NoListener);
+        QCOMPARE(second.handOver({ u"/ADDDIR:/x"_s }, 300), SingleInstance::HandOver::NoListener);
     }
 
     // The instance that ends stops listening first and lets go of the lock
@@ -145,7 +198,7 @@ private Q_SLOTS:
         auto ending = std::make_unique<QLockFile>(runtime.filePath(u"Tarvo.lock"_s));
         QVERIFY(ending->tryLock(0));
 
-        HandOverThread second(runtime.path(), u"/ADDDIR:\"/x\""_s, 5000);
+        HandOverThread second(runtime.path(), { u"/ADDDIR:/x"_s }, 5000);
         second.start();
         QTest::qWait(300);
         ending.reset();

@@ -195,7 +195,9 @@ private Q_SLOTS:
             u"1\twatched\tC:\\a\tD:\\a\n2\twatched\t/b\t/out b\n3\tskipped\t/c\t/out c\n"_s);
 
         QCOMPARE(velmo({ u"--add-watch"_s, u"only-one"_s }), 2);
-        QCOMPARE(velmo({ u"--add-watch"_s, u"/in/\"x\""_s, u"/out"_s }), 2);
+        // A double quote is part of the path, here and in the hand-over.
+        QCOMPARE(velmo({ u"--add-watch"_s, u"/in/\"x\""_s, u"/out"_s }), 0);
+        QVERIFY(read(u"config/Tarvo/dirs.cfg"_s).contains("\r\n/in/\"x\"\r\n/out\r\n"));
         QCOMPARE(velmo({ u"--remove-watch"_s, u"none"_s }), 2);
         QCOMPARE(velmo({ u"--scan-now"_s }), 1);
     }

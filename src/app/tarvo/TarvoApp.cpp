@@ -80,10 +80,19 @@ Switches:
                        a DIR ending in / is created with its parents
   /TOTRAY              start without showing the window
 
+Each argument is one unit: a switch takes the rest of its own argument as
+its value, with one pair of surrounding double quotes removed (any other
+double quote is part of the path), so nothing inside a path is read as a
+switch. An argument without a switch continues the value before it after a
+blank, as a shell splits an unquoted path. /TOTRAY counts as an argument of
+its own or at the end of a switch argument, outside quotes:
+/ADDDIR:"DIR" /TOTRAY. A second folder, archive or destination starts
+another request; each destination goes with the archive beside it.
+
 Options:
-  --add-dir DIR        the same as /ADDDIR:DIR
-  --add-archive FILE   the same as /ADDRAR:FILE
-  --destination DIR    the same as /DESTINATION:DIR
+  --add-dir DIR        the same as /ADDDIR:DIR, DIR taken whole as given
+  --add-archive FILE   the same as /ADDRAR:FILE, FILE taken whole as given
+  --destination DIR    the same as /DESTINATION:DIR, DIR taken whole as given
   --to-tray            the same as /TOTRAY
   --headless           run without windows (also when no display is set)
   --stay               headless: keep running when there is nothing left to do
@@ -115,11 +124,12 @@ TarvoApp::TarvoApp(ParsedArguments arguments)
 
 SingleInstance::HandOver TarvoApp::handOver(SingleInstance &instance)
 {
-    while (!m_arguments.tails.isEmpty()) {
-        const SingleInstance::HandOver result = instance.handOver(m_arguments.tails.first());
+    while (!m_arguments.requests.isEmpty()) {
+        const SingleInstance::HandOver result
+            = instance.handOver(RequestArguments(m_arguments.requests.first(), m_arguments.toTray));
         if (result != SingleInstance::HandOver::Handled)
             return result; // what is left is ours to act on, or lost with the error
-        m_arguments.tails.removeFirst();
+        m_arguments.requests.removeFirst();
     }
     return SingleInstance::HandOver::Handled;
 }
@@ -227,8 +237,8 @@ int TarvoApp::run()
     }
 
     QObject::connect(
-        &instance, &SingleInstance::commandLineReceived, qApp, [&](const QString &tail) {
-            processor.ProcessCommandLine(tail);
+        &instance, &SingleInstance::argumentsReceived, qApp, [&](const QStringList &arguments) {
+            processor.ProcessHandedOver(arguments);
             if (!stay)
                 idleExit.start();
         });
@@ -241,8 +251,8 @@ int TarvoApp::run()
     });
 
     const bool queuesRead = loadQueues(queueFiles, log);
-    for (const QString &tail : std::as_const(m_arguments.tails))
-        processor.ProcessCommandLine(tail);
+    for (const CommandRequest &request : std::as_const(m_arguments.requests))
+        processor.Process(request);
     if (!stay)
         idleExit.start();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/CommandLineTail.h"
+#include "common/CommandLineArguments.h"
 #include "common/SingleInstance.h"
 
 class LogSink;
@@ -20,7 +20,7 @@ public:
     int run();
 
 private:
-    // A second start: hands every tail to the running instance.
+    // A second start: hands every request to the running instance.
     SingleInstance::HandOver handOver(SingleInstance &instance);
     bool loadQueues(QueueFiles &queueFiles, LogSink &log) const;
 

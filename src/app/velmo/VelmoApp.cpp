@@ -100,7 +100,7 @@ int VelmoApp::run()
     SingleInstance instance(XdgPaths::runtimeDir(), u"Velmo"_s, u"VelmoWnd"_s);
     if (m_command) {
         if (!instance.tryBecomeFirst()) {
-            switch (instance.handOver(WatcherCommandText(*m_command))) {
+            switch (instance.handOver(WatcherCommandArguments(*m_command))) {
             case SingleInstance::HandOver::Handled:
                 return 0;
             case SingleInstance::HandOver::NoListener:
@@ -115,8 +115,9 @@ int VelmoApp::run()
 
     if (!instance.tryBecomeFirst()) {
         bool handedOver = true;
-        for (const QString &tail : std::as_const(m_arguments.tails)) {
-            const SingleInstance::HandOver result = instance.handOver(tail);
+        for (const CommandRequest &request : std::as_const(m_arguments.requests)) {
+            const SingleInstance::HandOver result
+                = instance.handOver(RequestArguments(request, m_arguments.toTray));
             if (result == SingleInstance::HandOver::NoListener) {
                 std::fputs("Error could not find mainwnd and mutex is set :S\n", stderr);
                 return 1;
@@ -255,7 +256,13 @@ int VelmoApp::watch(SingleInstance &instance)
         });
     QObject::connect(&controller, &WatcherController::tarvoStartFailed, qApp,
         [&](const QString &program, const QStringList &arguments) {
-            log.AddError(u"Tarvo could not be started: "_s + commandLine(program, arguments));
+            log.AddError(u"Tarvo could not be started, the set is tried again next pass: "_s
+                + commandLine(program, arguments));
+        });
+    QObject::connect(&controller, &WatcherController::handOverRefused, qApp,
+        [&](const QString &firstVolume, const QString &reason) {
+            log.AddError(
+                u"Not handed to Tarvo, tried again next pass: "_s + firstVolume + u": "_s + reason);
         });
     QObject::connect(&controller, &WatcherController::postExecutionStarted, qApp,
         [&](const QString &program, const QStringList &arguments) {
@@ -278,8 +285,10 @@ int VelmoApp::watch(SingleInstance &instance)
         log.AddInformation(u"Pass ended; the next one in "_s + controller.countdownText());
     });
 
-    QObject::connect(&instance, &SingleInstance::commandLineReceived, qApp,
-        [&](const QString &tail) { apply(ParseWatcherCommand(tail), controller, log); });
+    QObject::connect(
+        &instance, &SingleInstance::argumentsReceived, qApp, [&](const QStringList &arguments) {
+            apply(ParseWatcherCommand(arguments), controller, log);
+        });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp,
         [] { QCoreApplication::quit(); });
@@ -288,8 +297,8 @@ int VelmoApp::watch(SingleInstance &instance)
     if (!instance.listenError().isEmpty())
         log.AddError(u"Later starts cannot hand over their command: "_s + instance.listenError());
     controller.LoadDirs();
-    for (const QString &tail : std::as_const(m_arguments.tails))
-        apply(ParseWatcherCommand(tail), controller, log);
+    for (const CommandRequest &request : std::as_const(m_arguments.requests))
+        apply(WatcherCommandFor(request), controller, log);
     if (controller.list().isEmpty())
         log.AddInformation(u"No folder is watched. Add one with: velmo --add-watch SOURCE "
                            "DESTINATION"_s);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/CommandLineTail.h"
+#include "common/CommandLineArguments.h"
 #include "common/SingleInstance.h"
 #include "watch/WatcherCommand.h"
 

@@ -41,9 +41,6 @@ int main(int argc, char *argv[])
         if (addWatch + 2 >= given.size() || given.at(addWatch + 1).isEmpty()
             || given.at(addWatch + 2).isEmpty())
             return usageError(u"--add-watch needs a source and a destination folder"_s);
-        // The hand-over to a running Velmo quotes the folders.
-        if (given.at(addWatch + 1).contains(u'"') || given.at(addWatch + 2).contains(u'"'))
-            return usageError(u"a path with a double quote cannot be passed"_s);
         command = WatcherCommand { WatcherCommand::Kind::AddWatch, absolute(given.at(addWatch + 1)),
             absolute(given.at(addWatch + 2)), 0 };
         given.remove(addWatch, 3);

@@ -1,6 +1,6 @@
 #include "common/CommandProcessor.h"
 
-#include "common/CommandLineGrammar.h"
+#include "common/CommandLineArguments.h"
 #include "common/CommandTarget.h"
 #include "common/LogSink.h"
 
@@ -13,29 +13,38 @@ CommandProcessor::CommandProcessor(CommandTarget &target, LogSink &log)
     , m_log(log)
 { }
 
-void CommandProcessor::ProcessCommandLine(const QString &text)
+void CommandProcessor::Process(const CommandRequest &request)
 {
-    const CommandLineRequest request = ParseCommandLine(text);
-
-    if (request.scanFolder) {
+    if (request.kind == CommandRequest::Kind::Scan) {
         // An empty folder would mean the working folder, which no scan uses.
-        if (request.scanFolder->isEmpty()) {
+        if (request.path.isEmpty()) {
             m_log.AddError(u"No folder given after /ADDDIR:"_s);
-        } else {
-            m_target.AddScan(*request.scanFolder);
-            m_target.BringToFront();
-        }
-    }
-
-    if (request.archive) {
-        if (request.archive->isEmpty()) {
-            m_log.AddError(u"No archive given after /ADDRAR:"_s);
             return;
         }
-        CreateDestinationFolders(request.destination);
-        m_target.AddExtraction(*request.archive, request.destination, 0, true, -1);
+        m_target.AddScan(request.path);
         m_target.BringToFront();
+        return;
     }
+
+    if (request.path.isEmpty()) {
+        m_log.AddError(u"No archive given after /ADDRAR:"_s);
+        return;
+    }
+    CreateDestinationFolders(request.destination);
+    m_target.AddExtraction(request.path, request.destination, 0, true, -1);
+    m_target.BringToFront();
+}
+
+void CommandProcessor::ProcessHandedOver(const QStringList &arguments)
+{
+    // A later start sends absolute paths; the root stands in for its folder.
+    const ParsedArguments parsed = ParseArguments(arguments, {}, QDir::rootPath());
+    if (!parsed.error.isEmpty()) {
+        m_log.AddError(u"A later start handed over what cannot be used: "_s + parsed.error);
+        return;
+    }
+    for (const CommandRequest &request : parsed.requests)
+        Process(request);
 }
 
 void CreateDestinationFolders(const QString &destination)

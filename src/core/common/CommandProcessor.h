@@ -1,19 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class CommandTarget;
 class LogSink;
+struct CommandRequest;
 
-// Acts on a command-line tail, the program's own or one handed over by a
-// second start: adds the scan, or creates the destination's folders and
-// queues the archive.
+// Acts on the requests of a command line, the program's own or one handed
+// over by a later start: adds the scan, or creates the destination's folders
+// and queues the archive.
 class CommandProcessor final
 {
 public:
     CommandProcessor(CommandTarget &target, LogSink &log);
 
-    void ProcessCommandLine(const QString &text);
+    void Process(const CommandRequest &request);
+    // Arguments a later start handed over, read by the rules of the
+    // program's own command line.
+    void ProcessHandedOver(const QStringList &arguments);
 
 private:
     CommandTarget &m_target;

@@ -5,19 +5,67 @@
 #include <QThread>
 #include <QtEndian>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
 
 constexpr char Handled = 'K';
-constexpr int HeaderBytes = 4;
+constexpr int NumberBytes = 4;
 
-QByteArray frameFor(const QString &tail)
+void appendNumber(QByteArray &frame, qsizetype number)
 {
-    const QByteArray text = tail.toUtf8();
-    QByteArray frame(HeaderBytes, Qt::Uninitialized);
-    qToBigEndian<qint32>(qint32(text.size()), frame.data());
-    return frame + text;
+    char bytes[NumberBytes];
+    qToBigEndian<qint32>(qint32(number), bytes);
+    frame.append(bytes, NumberBytes);
+}
+
+qint32 numberAt(const char *bytes)
+{
+    return qFromBigEndian<qint32>(bytes);
+}
+
+// The frame's length, then the number of arguments, then each argument as
+// its length and its UTF-8 bytes: a blank, quote or line break inside an
+// argument stays inside it.
+QByteArray frameFor(const QStringList &arguments)
+{
+    QByteArray body;
+    appendNumber(body, arguments.size());
+    for (const QString &argument : arguments) {
+        const QByteArray text = argument.toUtf8();
+        appendNumber(body, text.size());
+        body += text;
+    }
+    QByteArray frame;
+    appendNumber(frame, body.size());
+    return frame + body;
+}
+
+// The arguments of a frame's body; none when the lengths do not add up.
+std::optional<QStringList> argumentsIn(const QByteArray &body)
+{
+    if (body.size() < NumberBytes)
+        return std::nullopt;
+    const qint32 count = numberAt(body.constData());
+    qsizetype at = NumberBytes;
+    if (count < 0 || count > (body.size() - at) / NumberBytes)
+        return std::nullopt;
+    QStringList arguments;
+    for (qint32 i = 0; i < count; ++i) {
+        if (body.size() - at < NumberBytes)
+            return std::nullopt;
+        const qint32 length = numberAt(body.constData() + at);
+        at += NumberBytes;
+        if (length < 0 || length > body.size() - at)
+            return std::nullopt;
+        arguments << QString::fromUtf8(body.constData() + at, length);
+        at += length;
+    }
+    if (at != body.size())
+        return std::nullopt;
+    return arguments;
 }
 
 } // namespace
@@ -87,23 +135,27 @@ void SingleInstance::acceptConnections()
 
 void SingleInstance::readFrom(QLocalSocket *socket)
 {
-    if (socket->bytesAvailable() < HeaderBytes)
+    if (socket->bytesAvailable() < NumberBytes)
         return;
-    char header[HeaderBytes];
-    socket->peek(header, HeaderBytes);
-    const qint32 length = qFromBigEndian<qint32>(header);
-    if (length < 0 || length > MaxTailBytes) {
+    char header[NumberBytes];
+    socket->peek(header, NumberBytes);
+    const qint32 length = numberAt(header);
+    if (length < 0 || length > MaxHandOverBytes) {
         socket->abort();
         return;
     }
-    if (socket->bytesAvailable() < HeaderBytes + length)
+    if (socket->bytesAvailable() < NumberBytes + length)
         return;
 
-    // One tail per connection: whatever follows it is not read.
+    // One hand-over per connection: whatever follows it is not read.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    socket->skip(HeaderBytes);
-    const QString tail = QString::fromUtf8(socket->read(length));
-    Q_EMIT commandLineReceived(tail);
+    socket->skip(NumberBytes);
+    const std::optional<QStringList> arguments = argumentsIn(socket->read(length));
+    if (!arguments) {
+        socket->abort();
+        return;
+    }
+    Q_EMIT argumentsReceived(*arguments);
 
     if (socket->state() == QLocalSocket::ConnectedState) {
         socket->write(&Handled, 1);
@@ -132,9 +184,9 @@ bool SingleInstance::sendAndWait(const QByteArray &frame)
     return socket.read(&reply, 1) == 1 && reply == Handled;
 }
 
-SingleInstance::HandOver SingleInstance::handOver(const QString &tail, int waitMs)
+SingleInstance::HandOver SingleInstance::handOver(const QStringList &arguments, int waitMs)
 {
-    const QByteArray frame = frameFor(tail);
+    const QByteArray frame = frameFor(arguments);
     QDeadlineTimer deadline(waitMs);
     for (;;) {
         if (sendAndWait(frame))

@@ -4,6 +4,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -11,8 +12,8 @@ class QLocalSocket;
 
 // One running instance per user. The first start holds a lock file and
 // listens on a local socket that only this user can reach; a later start
-// sends its command-line tail there and returns once the running instance
-// has handled it.
+// sends its arguments there and returns once the running instance has
+// handled them.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -34,10 +35,10 @@ public:
     bool isFirst() const { return m_isFirst; }
     QString listenError() const { return m_listenError; }
 
-    // A second start: hands the tail over. When the lock holder is ending (it
-    // no longer listens), waits up to waitMs for it to go and then becomes the
-    // first instance itself.
-    HandOver handOver(const QString &tail, int waitMs = 3000);
+    // A second start: hands the arguments over, each one whole. When the
+    // lock holder is ending (it no longer listens), waits up to waitMs for it
+    // to go and then becomes the first instance itself.
+    HandOver handOver(const QStringList &arguments, int waitMs = 3000);
 
     // Stops listening before the lock is let go, so no hand-over is lost to
     // an instance that is ending.
@@ -45,13 +46,13 @@ public:
 
     QString serverPath() const { return m_serverPath; }
 
-    // Largest tail accepted from a peer; longer ones are refused whole.
-    static constexpr qint32 MaxTailBytes = 16 * 1024 * 1024;
+    // Largest hand-over accepted from a peer; a longer one is refused whole.
+    static constexpr qint32 MaxHandOverBytes = 16 * 1024 * 1024;
 
 Q_SIGNALS:
-    // Emitted for every handed-over tail; the peer is answered after the
-    // connected slots return, so it waits for them, questions included.
-    void commandLineReceived(const QString &tail);
+    // Emitted for every hand-over; the peer is answered after the connected
+    // slots return, so it waits for them, questions included.
+    void argumentsReceived(const QStringList &arguments);
 
 private:
     void acceptConnections();

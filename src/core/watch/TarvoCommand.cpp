@@ -1,5 +1,7 @@
 #include "watch/TarvoCommand.h"
 
+#include "common/CommandLineArguments.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -50,16 +52,37 @@ QString destinationOf(const TarvoHandOver &handOver)
     return base + placeBelowSource(handOver.source, handOver.setFolder);
 }
 
+const QString HeadlessFlag = u"--headless"_s;
+
+// Reads the arguments by tarvo's own rules: anything but exactly this one
+// request would put the set somewhere else, or nowhere.
+QString refusalOf(const QStringList &arguments, const CommandRequest &request)
+{
+    const ParsedArguments parsed
+        = ParseArguments(arguments, { { HeadlessFlag }, {} }, QDir::currentPath());
+    if (!parsed.error.isEmpty())
+        return u"Tarvo would refuse its arguments: "_s + parsed.error;
+    if (parsed.requests.size() != 1 || parsed.requests.first().kind != request.kind)
+        return u"Tarvo would not read one archive from its arguments"_s;
+    const CommandRequest &read = parsed.requests.first();
+    if (read.path != request.path)
+        return u"Tarvo would read the archive as %1, not %2"_s.arg(read.path, request.path);
+    if (read.destination != request.destination)
+        return u"Tarvo would read the destination as %1, not %2"_s.arg(
+            read.destination, request.destination);
+    return {};
+}
+
 } // namespace
 
-ProgramCall TarvoCommand(const QString &velmoDir, const TarvoHandOver &handOver)
+TarvoCall TarvoCommand(const QString &velmoDir, const TarvoHandOver &handOver)
 {
-    ProgramCall call { tarvoProgram(velmoDir), {} };
+    const CommandRequest request { CommandRequest::Kind::Extract,
+        handOver.setFolder + handOver.firstVolume, destinationOf(handOver) };
+    TarvoCall tarvo { { tarvoProgram(velmoDir), {} }, {} };
     if (handOver.headless)
-        call.arguments << u"--headless"_s;
-    call.arguments << u"/ADDRAR:"_s + handOver.setFolder + handOver.firstVolume
-                   << u"/DESTINATION:"_s + destinationOf(handOver);
-    if (handOver.toTray)
-        call.arguments << u"/TOTRAY"_s;
-    return call;
+        tarvo.call.arguments << HeadlessFlag;
+    tarvo.call.arguments << RequestArguments(request, handOver.toTray);
+    tarvo.refusal = refusalOf(tarvo.call.arguments, request);
+    return tarvo;
 }

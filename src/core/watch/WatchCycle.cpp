@@ -178,11 +178,11 @@ WatchCycle::Flow WatchCycle::checkList(const QString &sfvPath, const WatchEntry 
         return Flow::Aborted;
 
     const bool complete = !statuses.contains(0);
-    if (complete)
-        handOver(sfvPath, folder, ListedFirstVolume(entries), names, entry);
+    const bool handedOver
+        = complete && handOver(sfvPath, folder, ListedFirstVolume(entries), names, entry);
     if (!ProgressMarker::write(folder, entries, statuses, &error))
         return fail(u"Cannot write %1: %2"_s.arg(ProgressMarker::pathIn(folder), error));
-    if (complete && setting(DeleteVelmoKey, 1) == 1)
+    if (handedOver && setting(DeleteVelmoKey, 1) == 1)
         ProgressMarker::remove(folder);
     if (!complete)
         Q_EMIT setIncomplete(sfvPath);
@@ -202,9 +202,31 @@ WatchCycle::Flow WatchCycle::verify(
     return Flow::Continue;
 }
 
-void WatchCycle::handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
+bool WatchCycle::handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
     ListedNameResolver &names, const WatchEntry &entry)
 {
+    // Hand over the name as it is on disk: the list may spell it in another case.
+    const QString onDisk = firstVolume.isEmpty() ? QString() : names.ResolveListedName(firstVolume);
+    const QString firstVolumePath = onDisk.isEmpty() ? folder + firstVolume : onDisk;
+
+    // The set is marked done only once tarvo has it; until then every pass
+    // tries again.
+    if (!firstVolume.isEmpty()) {
+        const TarvoHandOver request { entry.source, entry.destination, folder,
+            firstVolumePath.sliced(folder.size()), m_setup.headless,
+            setting(AddQuietToTarvoKey, 1) == 1 };
+        const TarvoCall tarvo = TarvoCommand(m_setup.velmoDir, request);
+        if (!tarvo.refusal.isEmpty()) {
+            Q_EMIT handOverRefused(firstVolumePath, tarvo.refusal);
+            return false;
+        }
+        if (!m_starter.startDetached(tarvo.call.program, tarvo.call.arguments)) {
+            Q_EMIT tarvoStartFailed(tarvo.call.program, tarvo.call.arguments);
+            return false;
+        }
+        Q_EMIT tarvoStarted(tarvo.call.program, tarvo.call.arguments);
+    }
+
     QString listPath = sfvPath;
     if (setting(RenameSfvKey, 0) == 1) {
         const QString renamed = renamedList(sfvPath);
@@ -220,23 +242,10 @@ void WatchCycle::handOver(const QString &sfvPath, const QString &folder, const Q
     if (setting(CreateNoCheckFileKey, 1) == 1)
         VerifiedMarker::createIn(folder);
 
-    // Hand over the name as it is on disk: the list may spell it in another case.
-    const QString onDisk = firstVolume.isEmpty() ? QString() : names.ResolveListedName(firstVolume);
-    const QString firstVolumePath = onDisk.isEmpty() ? folder + firstVolume : onDisk;
     Q_EMIT watchComplete(listPath, firstVolumePath);
-
-    if (firstVolume.isEmpty()) {
+    if (firstVolume.isEmpty())
         Q_EMIT nothingToUnpack(folder);
-        return;
-    }
-    const TarvoHandOver request { entry.source, entry.destination, folder,
-        firstVolumePath.sliced(folder.size()), m_setup.headless,
-        setting(AddQuietToTarvoKey, 1) == 1 };
-    const ProgramCall call = TarvoCommand(m_setup.velmoDir, request);
-    if (m_starter.startDetached(call.program, call.arguments))
-        Q_EMIT tarvoStarted(call.program, call.arguments);
-    else
-        Q_EMIT tarvoStartFailed(call.program, call.arguments);
+    return true;
 }
 
 WatchCycle::Flow WatchCycle::fail(const QString &reason)

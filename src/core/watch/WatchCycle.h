@@ -48,7 +48,9 @@ Q_SIGNALS:
     // A complete set without a first volume (music, comments only).
     void nothingToUnpack(const QString &setFolder);
     void tarvoStarted(const QString &program, const QStringList &arguments);
+    // Both leave the set unmarked: the next pass tries it again.
     void tarvoStartFailed(const QString &program, const QStringList &arguments);
+    void handOverRefused(const QString &firstVolumePath, const QString &reason);
     void passFailed(const QString &reason);
     void passFinished();
     void passAborted();
@@ -61,7 +63,8 @@ private:
         int index, const std::vector<WalkedFolder> &folders, QStringList &lists, int &last);
     Flow checkList(const QString &sfvPath, const WatchEntry &entry);
     Flow verify(ListedNameResolver &names, const SfvList::Entry &entry, int &status);
-    void handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
+    // False when tarvo did not get the set, which then stays unmarked.
+    bool handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
         ListedNameResolver &names, const WatchEntry &entry);
     Flow fail(const QString &reason);
     int setting(const QString &key, int defaultValue) const;

@@ -44,6 +44,7 @@ bool WatchRunner::start(const WatchSetup &setup)
     relay(&WatchCycle::nothingToUnpack, &WatchRunner::nothingToUnpack);
     relay(&WatchCycle::tarvoStarted, &WatchRunner::tarvoStarted);
     relay(&WatchCycle::tarvoStartFailed, &WatchRunner::tarvoStartFailed);
+    relay(&WatchCycle::handOverRefused, &WatchRunner::handOverRefused);
     relay(&WatchCycle::passFailed, &WatchRunner::passFailed);
     relay(&WatchCycle::passFinished, &WatchRunner::passFinished);
     relay(&WatchCycle::passAborted, &WatchRunner::passAborted);

@@ -44,6 +44,7 @@ Q_SIGNALS:
     void nothingToUnpack(const QString &setFolder);
     void tarvoStarted(const QString &program, const QStringList &arguments);
     void tarvoStartFailed(const QString &program, const QStringList &arguments);
+    void handOverRefused(const QString &firstVolumePath, const QString &reason);
     void passFailed(const QString &reason);
     void passFinished();
     void passAborted();

@@ -1,39 +1,29 @@
 #include "watch/WatcherCommand.h"
 
+#include "common/CommandLineArguments.h"
+
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString AddDirSwitch = u"/ADDDIR:"_s;
-const QString DestinationSwitch = u" /DESTINATION:"_s;
 const QString RemoveSwitch = u"/REMOVEWATCH:"_s;
 const QString ScanNowSwitch = u"/SCANNOW"_s;
 const QString StopScanSwitch = u"/STOPSCAN"_s;
 const QString PauseSwitch = u"/PAUSE"_s;
 
-QString unquoted(QString text)
-{
-    return text.remove(u'"');
-}
-
-} // namespace
-
-WatcherCommand ParseWatcherCommand(const QString &text)
+WatcherCommand unknown()
 {
     WatcherCommand command;
-    if (text.trimmed().isEmpty())
-        return command;
-    const qsizetype addDir = text.indexOf(AddDirSwitch);
-    if (addDir >= 0) {
-        const QString rest = text.mid(addDir + AddDirSwitch.size());
-        const qsizetype destination = rest.indexOf(DestinationSwitch);
-        command.kind = WatcherCommand::Kind::AddWatch;
-        command.source = unquoted(destination < 0 ? rest : rest.left(destination));
-        if (destination >= 0)
-            command.destination = unquoted(rest.mid(destination + DestinationSwitch.size()));
-        return command;
-    }
-    const QString trimmed = text.trimmed();
+    command.kind = WatcherCommand::Kind::Unknown;
+    return command;
+}
+
+WatcherCommand commandOfItsOwn(const QString &argument)
+{
+    WatcherCommand command;
+    const QString trimmed = argument.trimmed();
     if (trimmed.startsWith(RemoveSwitch)) {
         bool ok = false;
         const int number = trimmed.mid(RemoveSwitch.size()).toInt(&ok);
@@ -52,29 +42,51 @@ WatcherCommand ParseWatcherCommand(const QString &text)
         command.kind = WatcherCommand::Kind::Pause;
         return command;
     }
-    command.kind = WatcherCommand::Kind::Unknown;
-    return command;
+    return unknown();
 }
 
-QString WatcherCommandText(const WatcherCommand &command)
+} // namespace
+
+WatcherCommand ParseWatcherCommand(const QStringList &arguments)
+{
+    if (arguments.isEmpty() || (arguments.size() == 1 && arguments.first().trimmed().isEmpty()))
+        return {};
+    const WatcherCommand own
+        = arguments.size() == 1 ? commandOfItsOwn(arguments.first()) : unknown();
+    if (own.kind != WatcherCommand::Kind::Unknown)
+        return own;
+
+    // A later start sends absolute paths; the root stands in for its folder.
+    const ParsedArguments parsed = ParseArguments(arguments, {}, QDir::rootPath());
+    if (!parsed.error.isEmpty() || parsed.requests.size() != 1)
+        return unknown();
+    return WatcherCommandFor(parsed.requests.first());
+}
+
+WatcherCommand WatcherCommandFor(const CommandRequest &request)
+{
+    if (request.kind != CommandRequest::Kind::Scan)
+        return unknown();
+    return WatcherCommand { WatcherCommand::Kind::AddWatch, request.path, request.destination, 0 };
+}
+
+QStringList WatcherCommandArguments(const WatcherCommand &command)
 {
     switch (command.kind) {
     case WatcherCommand::Kind::AddWatch:
-        return AddDirSwitch + u'"' + command.source + u'"'
-            + (command.destination.isEmpty()
-                    ? QString()
-                    : DestinationSwitch + u'"' + command.destination + u'"');
+        return RequestArguments(
+            { CommandRequest::Kind::Scan, command.source, command.destination }, false);
     case WatcherCommand::Kind::RemoveWatch:
-        return RemoveSwitch + QString::number(command.number);
+        return { RemoveSwitch + QString::number(command.number) };
     case WatcherCommand::Kind::ScanNow:
-        return ScanNowSwitch;
+        return { ScanNowSwitch };
     case WatcherCommand::Kind::StopScan:
-        return StopScanSwitch;
+        return { StopScanSwitch };
     case WatcherCommand::Kind::Pause:
-        return PauseSwitch;
+        return { PauseSwitch };
     case WatcherCommand::Kind::None:
     case WatcherCommand::Kind::Unknown:
         break;
     }
-    return QString();
+    return {};
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+struct CommandRequest;
 
 // A command line handed to the running watcher by a later start. The
 // desktop's form is "/ADDDIR:" and a folder, whose destination is then
@@ -17,9 +20,13 @@ struct WatcherCommand
     friend bool operator==(const WatcherCommand &, const WatcherCommand &) = default;
 };
 
-// Everything after the first "/ADDDIR:" is the folder to watch (up to
-// " /DESTINATION:" when one follows), without its double quotes.
-WatcherCommand ParseWatcherCommand(const QString &text);
+// A command a later start handed over. "/ADDDIR:" and a folder, with an
+// optional "/DESTINATION:", are read by the rules of the command line, one
+// argument each; the other commands are one argument of their own.
+WatcherCommand ParseWatcherCommand(const QStringList &arguments);
 
-// The text that ParseWatcherCommand reads back as command.
-QString WatcherCommandText(const WatcherCommand &command);
+// What the command line's /ADDDIR: request asks of the watcher.
+WatcherCommand WatcherCommandFor(const CommandRequest &request);
+
+// The arguments that ParseWatcherCommand reads back as command.
+QStringList WatcherCommandArguments(const WatcherCommand &command);

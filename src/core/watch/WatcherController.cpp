@@ -24,6 +24,7 @@ WatcherController::WatcherController(Services services, QObject *parent)
     connect(&m_runner, &WatchRunner::nothingToUnpack, this, &WatcherController::nothingToUnpack);
     connect(&m_runner, &WatchRunner::tarvoStarted, this, &WatcherController::tarvoStarted);
     connect(&m_runner, &WatchRunner::tarvoStartFailed, this, &WatcherController::tarvoStartFailed);
+    connect(&m_runner, &WatchRunner::handOverRefused, this, &WatcherController::handOverRefused);
     connect(&m_runner, &WatchRunner::watchComplete, this,
         [this](const QString &sfvPath, const QString &firstVolumePath) {
             Q_EMIT setComplete(sfvPath, firstVolumePath);

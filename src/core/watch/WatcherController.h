@@ -77,6 +77,7 @@ Q_SIGNALS:
     void nothingToUnpack(const QString &setFolder);
     void tarvoStarted(const QString &program, const QStringList &arguments);
     void tarvoStartFailed(const QString &program, const QStringList &arguments);
+    void handOverRefused(const QString &firstVolumePath, const QString &reason);
     void postExecutionStarted(const QString &program, const QStringList &arguments);
     void postExecutionFailed(const QString &program, const QStringList &arguments);
 

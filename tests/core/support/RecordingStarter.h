@@ -20,7 +20,13 @@ public:
         const std::lock_guard lock(m_mutex);
         m_calls.append(QStringList { program } + arguments);
         m_nice.append(::getpriority(PRIO_PROCESS, id_t(::gettid())));
-        return true;
+        return m_starts;
+    }
+    // Whether the program starts (is found and can run).
+    void setStarts(bool starts)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_starts = starts;
     }
     // Each call as the program followed by its arguments.
     QList<QStringList> calls() const
@@ -38,4 +44,5 @@ private:
     mutable std::mutex m_mutex;
     QList<QStringList> m_calls;
     QList<int> m_nice;
+    bool m_starts = true;
 };

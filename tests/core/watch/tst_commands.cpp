@@ -24,46 +24,66 @@ private Q_SLOTS:
         const TarvoHandOver example { u"/d/in"_s, u"/e/out"_s, u"/d/in/Show/"_s,
             u"show.part01.rar"_s, false, true };
         QTest::newRow("example") << example
-                                 << QStringList { u"/ADDRAR:/d/in/Show/show.part01.rar"_s,
-                                        u"/DESTINATION:/e/out//Show/"_s, u"/TOTRAY"_s };
+                                 << QStringList { u"/ADDRAR:\"/d/in/Show/show.part01.rar\""_s,
+                                        u"/DESTINATION:\"/e/out//Show/\""_s, u"/TOTRAY"_s };
 
         TarvoHandOver headless = example;
         headless.headless = true;
         headless.toTray = false;
         QTest::newRow("headless, not to tray")
             << headless
-            << QStringList { u"--headless"_s, u"/ADDRAR:/d/in/Show/show.part01.rar"_s,
-                   u"/DESTINATION:/e/out//Show/"_s };
+            << QStringList { u"--headless"_s, u"/ADDRAR:\"/d/in/Show/show.part01.rar\""_s,
+                   u"/DESTINATION:\"/e/out//Show/\""_s };
 
         QTest::newRow("set directly in source")
             << TarvoHandOver { u"/in"_s, u"/e/out"_s, u"/in/"_s, u"a.rar"_s, false, false }
-            << QStringList { u"/ADDRAR:/in/a.rar"_s, u"/DESTINATION:/e/out//"_s };
-        QTest::newRow("source ending in /") << TarvoHandOver {
-            u"/d/in/"_s, u"/e/out"_s, u"/d/in/Show/S1/"_s, u"a.rar"_s, false, false
-        } << QStringList { u"/ADDRAR:/d/in/Show/S1/a.rar"_s, u"/DESTINATION:/e/out/Show/S1/"_s };
+            << QStringList { u"/ADDRAR:\"/in/a.rar\""_s, u"/DESTINATION:\"/e/out//\""_s };
+        QTest::newRow("source ending in /") << TarvoHandOver { u"/d/in/"_s, u"/e/out"_s,
+            u"/d/in/Show/S1/"_s, u"a.rar"_s, false, false }
+                                            << QStringList { u"/ADDRAR:\"/d/in/Show/S1/a.rar\""_s,
+                                                   u"/DESTINATION:\"/e/out/Show/S1/\""_s };
         QTest::newRow("destination ending in /") << TarvoHandOver {
             u"/d/in"_s, u"/e/out/"_s, u"/d/in/Show/"_s, u"a.rar"_s, false, false
-        } << QStringList { u"/ADDRAR:/d/in/Show/a.rar"_s, u"/DESTINATION:/e/out//Show/"_s };
+        } << QStringList { u"/ADDRAR:\"/d/in/Show/a.rar\""_s, u"/DESTINATION:\"/e/out//Show/\""_s };
         QTest::newRow("blanks, quotes and $ stay in one argument")
             << TarvoHandOver { u"/d/my in"_s, u"/e/my out"_s, u"/d/my in/a \"b\" $(c);/"_s,
                    u"x y.rar"_s, false, false }
-            << QStringList { u"/ADDRAR:/d/my in/a \"b\" $(c);/x y.rar"_s,
-                   u"/DESTINATION:/e/my out//a \"b\" $(c);/"_s };
+            << QStringList { u"/ADDRAR:\"/d/my in/a \"b\" $(c);/x y.rar\""_s,
+                   u"/DESTINATION:\"/e/my out//a \"b\" $(c);/\""_s };
         QTest::newRow("set outside source: destination itself") << TarvoHandOver {
             u"/d/other"_s, u"/e/out"_s, u"/d/in/Show/"_s, u"a.rar"_s, false, false
-        } << QStringList { u"/ADDRAR:/d/in/Show/a.rar"_s, u"/DESTINATION:/e/out//"_s };
+        } << QStringList { u"/ADDRAR:\"/d/in/Show/a.rar\""_s, u"/DESTINATION:\"/e/out//\""_s };
         QTest::newRow("source longer than the set folder") << TarvoHandOver {
             u"/d/in/Show/deeper/still"_s, u"/e/out"_s, u"/d/in/"_s, u"a.rar"_s, false, false
-        } << QStringList { u"/ADDRAR:/d/in/a.rar"_s, u"/DESTINATION:/e/out//"_s };
+        } << QStringList { u"/ADDRAR:\"/d/in/a.rar\""_s, u"/DESTINATION:\"/e/out//\""_s };
         QTest::newRow("no destination: beside the set")
             << TarvoHandOver { u"/d/in"_s, QString(), u"/d/in/Show/"_s, u"a.rar"_s, false, false }
-            << QStringList { u"/ADDRAR:/d/in/Show/a.rar"_s, u"/DESTINATION:/d/in/Show/"_s };
+            << QStringList { u"/ADDRAR:\"/d/in/Show/a.rar\""_s, u"/DESTINATION:\"/d/in/Show/\""_s };
+        QTest::newRow("set folder named like switches")
+            << TarvoHandOver { u"/d/in"_s, u"/e/out"_s,
+                   u"/d/in/x /DESTINATION:/elsewhere /TOTRAY/"_s, u"a /TOTRAY"_s, false, true }
+            << QStringList { u"/ADDRAR:\"/d/in/x /DESTINATION:/elsewhere /TOTRAY/a /TOTRAY\""_s,
+                   u"/DESTINATION:\"/e/out//x /DESTINATION:/elsewhere /TOTRAY/\""_s, u"/TOTRAY"_s };
     }
     void tarvoArguments()
     {
         QFETCH(TarvoHandOver, handOver);
         QFETCH(QStringList, arguments);
-        QCOMPARE(TarvoCommand(QString(), handOver).arguments, arguments);
+        const TarvoCall tarvo = TarvoCommand(QString(), handOver);
+        QCOMPARE(tarvo.call.arguments, arguments);
+        QVERIFY2(tarvo.refusal.isEmpty(), qUtf8Printable(tarvo.refusal));
+    }
+
+    // Tarvo's own rules read the call: a destination they would read as
+    // another folder (relative to wherever tarvo starts) is not handed over.
+    void valuesTarvoWouldReadOtherwiseAreRefused()
+    {
+        const TarvoHandOver relative { u"/d/in"_s, u"out"_s, u"/d/in/Show/"_s, u"a.rar"_s, false,
+            true };
+        const TarvoCall tarvo = TarvoCommand(QString(), relative);
+        QCOMPARE(tarvo.refusal,
+            u"Tarvo would read the destination as %1/out//Show/, not out//Show/"_s.arg(
+                QDir::currentPath()));
     }
 
     void setReachedThroughALink()
@@ -75,8 +95,8 @@ private Q_SLOTS:
         QVERIFY(QFile::link(real, link));
         const TarvoHandOver handOver { link, u"/e/out"_s, real + u"/Show/"_s, u"a.rar"_s, false,
             false };
-        QCOMPARE(
-            TarvoCommand(QString(), handOver).arguments.last(), u"/DESTINATION:/e/out//Show/"_s);
+        QCOMPARE(TarvoCommand(QString(), handOver).call.arguments.last(),
+            u"/DESTINATION:\"/e/out//Show/\""_s);
     }
 
     void tarvoProgram_data()
@@ -114,7 +134,7 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
         const TarvoHandOver handOver { u"/d"_s, u"/e"_s, u"/d/"_s, u"a.rar"_s, false, false };
-        QCOMPARE(TarvoCommand(velmoDir, handOver).program,
+        QCOMPARE(TarvoCommand(velmoDir, handOver).call.program,
             program.isEmpty() ? u"tarvo"_s : dir.filePath(program));
     }
 

@@ -27,6 +27,7 @@ struct Pass
     QList<QStringList> complete; // list path, first volume path
     QStringList incomplete;
     QStringList nothingToUnpack;
+    QStringList notHandedOver; // first volume path, reason
     QList<QStringList> started; // program, arguments…
     QStringList failed;
     QList<std::pair<int, int>> progress;
@@ -98,6 +99,12 @@ private:
             [&](const QString &list) { pass.incomplete.append(list); });
         connect(&cycle, &WatchCycle::nothingToUnpack, this,
             [&](const QString &folder) { pass.nothingToUnpack.append(folder); });
+        connect(&cycle, &WatchCycle::handOverRefused, this,
+            [&](const QString &firstVolume, const QString &reason) {
+                pass.notHandedOver << firstVolume << reason;
+            });
+        connect(&cycle, &WatchCycle::tarvoStartFailed, this,
+            [&](const QString &program) { pass.notHandedOver << program << u"not started"_s; });
         connect(&cycle, &WatchCycle::passFailed, this,
             [&](const QString &reason) { pass.failed.append(reason); });
         connect(&cycle, &WatchCycle::watchProgress, this, [&](int index, int percent) {
@@ -116,8 +123,9 @@ private:
 
     QStringList handedOver(const QString &setFolder, const QString &firstVolume) const
     {
-        return { m_tarvo, u"/ADDRAR:"_s + setFolder + firstVolume,
-            u"/DESTINATION:"_s + m_out + u'/' + setFolder.sliced(m_in.size()), u"/TOTRAY"_s };
+        return { m_tarvo, u"/ADDRAR:\""_s + setFolder + firstVolume + u'"',
+            u"/DESTINATION:\""_s + m_out + u'/' + setFolder.sliced(m_in.size()) + u'"',
+            u"/TOTRAY"_s };
     }
 
 private Q_SLOTS:
@@ -135,6 +143,7 @@ private Q_SLOTS:
         m_abort = false;
         m_pause.setPaused(false);
         m_onFileProgress = nullptr;
+        m_starter.setStarts(true);
     }
 
     void completeSetIsHandedOver_data()
@@ -283,6 +292,54 @@ private Q_SLOTS:
         QStringList lists = filesIn(set).filter(u"sfv"_s, Qt::CaseInsensitive);
         lists.removeAll(VerifiedMarker::FileName);
         QCOMPARE(lists, listsLeft);
+    }
+
+    // A set is marked done only once tarvo has it: when tarvo cannot be
+    // started, or its rules would read the values as others, the set keeps
+    // its list and stays unmarked, and the next pass tries again.
+    void setNotHandedOverStaysUnmarked_data()
+    {
+        QTest::addColumn<bool>("tarvoStarts");
+        QTest::addColumn<QString>("destination"); // empty: the usual one
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("tarvo not started") << false << QString() << u"not started"_s;
+        QTest::newRow("relative destination")
+            << true << u"out"_s
+            << u"Tarvo would read the destination as %1/out//Show/, not out//Show/"_s.arg(
+                   QDir::currentPath());
+    }
+    void setNotHandedOverStaysUnmarked()
+    {
+        QFETCH(bool, tarvoStarts);
+        QFETCH(QString, destination);
+        QFETCH(QString, reason);
+        setSetting(u"RenameSFV"_s, 1);
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set1"_s, show));
+        const WatchSetup watched
+            = setup({ { 1, m_in, destination.isEmpty() ? m_out : destination } });
+        m_starter.setStarts(tarvoStarts);
+
+        for (int round = 0; round < 2; ++round) {
+            const Pass pass = run(watched);
+            QCOMPARE(pass.finished, 1);
+            QCOMPARE(pass.notHandedOver,
+                (QStringList { tarvoStarts ? show + u"movie.part01.rar"_s : m_tarvo, reason }));
+            QVERIFY(pass.complete.isEmpty());
+            QVERIFY(!VerifiedMarker::existsIn(show));
+            QVERIFY(QFile::exists(show + u"movie.sfv"_s));
+            // What matched is kept, so the next pass need not read it again.
+            QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
+                QByteArray("movie.part01.rar 1\r\nmovie.part02.rar 1\r\nmovie.part03.rar 1\r\n"));
+        }
+
+        m_starter.setStarts(true);
+        const Pass pass = run(setup());
+        QCOMPARE(pass.started, QList<QStringList> { handedOver(show, u"movie.part01.rar"_s) });
+        QCOMPARE(pass.complete,
+            (QList<QStringList> { { show + u"movie.oldsfv"_s, show + u"movie.part01.rar"_s } }));
+        QVERIFY(VerifiedMarker::existsIn(show));
+        QVERIFY(!QFile::exists(ProgressMarker::pathIn(show)));
     }
 
     void verifiedMarkerSkipsTheFolder_data()
