@@ -3,6 +3,7 @@
 #include "TarvoHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -62,8 +63,110 @@ private:
         QCOMPARE(first.exitCode(), 0);
     }
 
+    // A RAR archive at relative (below the home) holding one file, entry.
+    bool makeRar(const QString &relative, const QString &entry) const
+    {
+        const QString stage = path(u"in/.stage"_s);
+        QDir(stage).removeRecursively();
+        if (!m_home.write(u"in/.stage/"_s + entry, entry.toUtf8()))
+            return false;
+        QProcess rar;
+        rar.setWorkingDirectory(stage);
+        rar.start(u"rar"_s, { u"a"_s, u"-cfg-"_s, u"-idq"_s, u"made.rar"_s, entry });
+        if (!rar.waitForFinished(30000) || rar.exitCode() != 0)
+            return false;
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        const bool moved = QFile::rename(stage + u"/made.rar"_s, path(relative));
+        QDir(stage).removeRecursively();
+        return moved;
+    }
+
+    // Every file of that name below the home, relative to it.
+    QStringList filesNamed(const QString &name) const
+    {
+        QStringList found;
+        QDirIterator it(
+            path(QString()), { name }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(path(u"."_s)).relativeFilePath(it.next());
+        return found;
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(m_home.reset()); }
+
+    // Each argument is one value, in a first start and handed over to a
+    // running Tarvo alike: the set named is extracted where it was asked to
+    // go, and nothing else is touched. '@' stands for the home.
+    void pathsTravelWhole_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("archive"); // holds wanted.txt
+        QTest::addColumn<QString>("decoy"); // holds decoy.txt, never to be extracted
+        QTest::addColumn<QString>("extracted"); // where wanted.txt arrives
+
+        QTest::newRow("folder named like a destination")
+            << QStringList { u"/ADDRAR:@/in/x /DESTINATION:@/in/elsewhere/set.rar"_s,
+                   u"/DESTINATION:@/out/"_s }
+            << u"in/x /DESTINATION:@/in/elsewhere/set.rar"_s << QString() << u"out/wanted.txt"_s;
+        QTest::newRow("name holding /TOTRAY, given as an option") << QStringList {
+            u"--add-archive"_s, u"@/in/a /TOTRAY/set.rar"_s, u"--destination"_s, u"@/out/"_s
+        } << u"in/a /TOTRAY/set.rar"_s << u"in/a/set.rar"_s << u"out/wanted.txt"_s;
+        QTest::newRow("line break and /ADDDIR: in an archive's path")
+            << QStringList { u"--add-archive"_s, u"@/in/x\n/ADDDIR:@/in/etc.rar"_s }
+            << u"in/x\n/ADDDIR:@/in/etc.rar"_s << u"in/etc.rar/set.rar"_s
+            << u"in/x\n/ADDDIR:@/in/wanted.txt"_s;
+        QTest::newRow("double quote in a path")
+            << QStringList { u"--add-archive"_s, u"@/in/q\"x/set.rar"_s, u"--destination=@/out/"_s }
+            << u"in/q\"x/set.rar"_s << QString() << u"out/wanted.txt"_s;
+        QTest::newRow("double quote in a quoted switch value") << QStringList {
+            u"/ADDRAR:\"@/in/q\"x/set.rar\""_s, u"/DESTINATION:\"@/out/\""_s, u"/TOTRAY"_s
+        } << u"in/q\"x/set.rar"_s << QString() << u"out/wanted.txt"_s;
+        QTest::newRow("path split by the shell")
+            << QStringList { u"/ADDRAR:@/in/my"_s, u"set.rar"_s, u"/DESTINATION:@/out/"_s }
+            << u"in/my set.rar"_s << QString() << u"out/wanted.txt"_s;
+        QTest::newRow("quotes reaching tarvo")
+            << QStringList { u"/ADDRAR:\"@/in/a b.rar\""_s, u"/DESTINATION:\"@/out/\""_s }
+            << u"in/a b.rar"_s << QString() << u"out/wanted.txt"_s;
+        QTest::newRow("folder and /TOTRAY as one argument")
+            << QStringList { u"/ADDDIR:\"@/in/f\" /TOTRAY"_s } << u"in/f/set.rar"_s << QString()
+            << u"in/f/wanted.txt"_s;
+    }
+    void pathsTravelWhole()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, archive);
+        QFETCH(QString, decoy);
+        QFETCH(QString, extracted);
+        const QString home = QDir::cleanPath(path(u"."_s));
+        arguments.replaceInStrings(u"@"_s, home);
+        archive.replace(u'@', home);
+        extracted.replace(u'@', home);
+
+        for (const bool handedOver : { false, true }) {
+            QVERIFY(m_home.reset());
+            QVERIFY(makeRar(archive, u"wanted.txt"_s));
+            if (!decoy.isEmpty())
+                QVERIFY(makeRar(decoy, u"decoy.txt"_s));
+
+            if (handedOver) {
+                QProcess first;
+                startFirst(first);
+                QByteArray err;
+                QCOMPARE(run(arguments, nullptr, &err), 0);
+                QVERIFY2(err.isEmpty(), err.constData());
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(extracted)), 30000);
+                endFirst(first);
+            } else {
+                QByteArray out;
+                QCOMPARE(run(QStringList { u"--headless"_s } + arguments, &out), 0);
+                QVERIFY2(!out.contains("Error"), out.constData());
+            }
+            QCOMPARE(filesNamed(u"wanted.txt"_s), QStringList { extracted });
+            QCOMPARE(filesNamed(u"decoy.txt"_s), QStringList {});
+            QVERIFY(!QFileInfo::exists(path(u"in/elsewhere"_s)));
+        }
+    }
 
     void helpListsEverySwitchAndOption()
     {

@@ -3,6 +3,7 @@
 #include "TarvoHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -149,6 +150,53 @@ private Q_SLOTS:
         QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
         QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/broken/movie.bin"_s)), 60000);
+    }
+
+    // Set folders named like switches or holding a double quote: Velmo
+    // passes every value whole and Tarvo extracts each set at its own place
+    // below the destination, and nowhere else.
+    void setNamedLikeSwitchesIsExtractedInItsPlace()
+    {
+        const QString home = QDir::cleanPath(path(u"."_s));
+        const QStringList sets { u"x /DESTINATION:"_s + home + u"/in/elsewhere"_s,
+            u"q\"x /TOTRAY"_s };
+        for (const QString &set : sets)
+            QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/"_s + set));
+        QVERIFY(watch(u"in"_s, u"out"_s));
+
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QCOMPARE(m_output.count(u"Tarvo started: "_s), 2);
+        for (const QString &set : sets) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/"_s + set + u"/movie.bin"_s)), 60000);
+            QVERIFY(QFile::exists(path(u"in/"_s + set + u'/' + VerifiedMarker)));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(tarvoEnded(), 60000);
+        QStringList extracted;
+        QDirIterator it(home, { u"movie.bin"_s }, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            extracted << it.next();
+        QCOMPARE(extracted.size(), 2);
+        QVERIFY(!QFileInfo::exists(path(u"in/elsewhere"_s)));
+    }
+
+    // A destination that Tarvo's rules would read as another folder (here
+    // relative to wherever Tarvo starts) is not handed over: the set stays
+    // unmarked, Velmo says why, and the next pass tries again.
+    void setTarvoWouldReadOtherwiseStaysUnmarked()
+    {
+        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/Show"_s));
+        QVERIFY(m_home.write(
+            u"config/Tarvo/dirs.cfg"_s, (u"1\r\n"_s + path(u"in"_s) + u"\r\nout\r\n"_s).toUtf8()));
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }, path(u"in"_s)), 0);
+            QVERIFY2(m_output.contains(u"Not handed to Tarvo, tried again next pass: "_s
+                         + path(u"in/Show/movie.part01.rar"_s)
+                         + u": Tarvo would read the destination as "_s),
+                qPrintable(m_output));
+            QVERIFY2(!m_output.contains(u"Tarvo started"_s), qPrintable(m_output));
+            QVERIFY(!QFile::exists(path(u"in/Show/"_s + VerifiedMarker)));
+            QVERIFY(QFile::exists(path(u"in/Show/movie.sfv"_s)));
+        }
     }
 
     // A folder named to look like shell commands: the post-execution
