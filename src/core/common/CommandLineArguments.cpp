@@ -11,6 +11,7 @@ namespace {
 
 enum class Switch { AddDir, AddRar, Destination };
 
+// A switch, or the "--" option that stands for it.
 struct SwitchName
 {
     QLatin1StringView text;
@@ -23,13 +24,7 @@ constexpr SwitchName switchNames[] = {
     { "/DESTINATION:"_L1, Switch::Destination },
 };
 
-struct Alias
-{
-    QLatin1StringView option;
-    Switch which;
-};
-
-constexpr Alias valueAliases[] = {
+constexpr SwitchName valueAliases[] = {
     { "--add-dir"_L1, Switch::AddDir },
     { "--add-archive"_L1, Switch::AddRar },
     { "--destination"_L1, Switch::Destination },
@@ -191,7 +186,7 @@ ParsedArguments ParseArguments(
         }
 
         const auto alias = std::find_if(std::begin(valueAliases), std::end(valueAliases),
-            [&](const Alias &a) { return name == a.option; });
+            [&](const SwitchName &a) { return name == a.text; });
         const bool known = alias != std::end(valueAliases) || rules.valueOptions.contains(name);
         if (!known) {
             parsed.error = u"unknown option "_s + name;
