@@ -474,6 +474,7 @@ private Q_SLOTS:
             QStringList { errorEntry(
                 entries.first() + u" would overwrite the archive being extracted, refused"_s,
                 FileErrorColour) });
+        QVERIFY(job.events.offers.isEmpty()); // never written, so never queued
     }
 
     void damagedDataFailsNamingTheFile()

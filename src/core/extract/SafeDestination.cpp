@@ -129,6 +129,17 @@ bool SafeDestination::replacesVolume(int parentFd, const QByteArray &name) const
         && ::fstat(parentFd, &info) == 0 && FileId { info.st_dev, info.st_ino } == *m_setFolder;
 }
 
+bool SafeDestination::protects(const QString &relative)
+{
+    if (m_setName.isEmpty())
+        return false;
+    Result failure;
+    QString last;
+    // A folder that is not there yet holds no volume.
+    const FdGuard parent(openParent(relative, &last, &failure, false));
+    return parent.get() >= 0 && replacesVolume(parent.get(), encoded(last));
+}
+
 SafeDestination::Result SafeDestination::protectedResult(const QString &relative) const
 {
     return { Status::Protected,

@@ -45,6 +45,8 @@ public:
     // folder (present or not) nor one of the present volumes under any
     // other name (a hard link, a case-insensitive file system).
     void protectSet(const QString &firstVolume);
+    // Would writing relative replace a volume of the protected set?
+    bool protects(const QString &relative);
     // The line a driver logs for an entry refused as Protected.
     static QString protectedRefusal(const QString &entryName);
 

@@ -461,10 +461,11 @@ private:
     {
         if (!entry.isRegularFile() || !m_context.addArchivesInArchives())
             return;
-        // The path the file is written to; a name that would land outside
-        // is never written, so it is never offered either.
+        // The path the file is written to; a name that would land outside,
+        // or replace a volume of this set, is never written, so it is never
+        // offered either.
         const std::optional<QString> relative = SafeDestination::relativePathOf(entry.name);
-        if (relative && LooksLikeArchive(*relative))
+        if (relative && LooksLikeArchive(*relative) && !m_destination.protects(*relative))
             m_context.offerArchive(m_destination.absolutePath(*relative));
     }
 
