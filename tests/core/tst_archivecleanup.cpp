@@ -2,6 +2,7 @@
 
 #include "FakeJob.h"
 #include "common/QuestionAsker.h"
+#include "extract/SetVolumes.h"
 #include "extract/WaitingJobs.h"
 #include "platform/Trash.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 
 using namespace Qt::StringLiterals;
@@ -23,27 +25,20 @@ class FakeQueue final : public WaitingJobs
 public:
     bool IsArchiveWaiting(const QString &path, int row) const override
     {
-        return isWaiting(archives, path, row);
+        askedRows << row;
+        return std::any_of(archives.cbegin(), archives.cend(),
+            [&](const QString &archive) { return SetVolumes(archive).contains(path); });
     }
     bool IsDestinationWaiting(const QString &path, int row) const override
     {
-        return isWaiting(destinations, path, row);
+        askedRows << row;
+        return std::any_of(destinations.cbegin(), destinations.cend(),
+            [&](const QString &destination) { return destination.contains(path); });
     }
 
     QStringList archives;
     QStringList destinations;
     mutable QList<int> askedRows;
-
-private:
-    bool isWaiting(const QStringList &paths, const QString &path, int row) const
-    {
-        askedRows << row;
-        for (const QString &waiting : paths) {
-            if (waiting.contains(path))
-                return true;
-        }
-        return false;
-    }
 };
 
 class RefusingTrash final : public Trash
@@ -127,6 +122,13 @@ struct Bench
     }
 
     QString path(const QString &relative) const { return work.filePath(relative); }
+    QStringList paths(const QStringList &relatives) const
+    {
+        QStringList absolute;
+        for (const QString &relative : relatives)
+            absolute << path(relative);
+        return absolute;
+    }
     void set(const QString &key, int value)
     {
         settings.WriteProfileInt(SettingsStore::Section, key, value);
@@ -199,7 +201,8 @@ private Q_SLOTS:
         bench.extracted(u"dl/Movie.rar"_s, u"dl"_s);
         const QStringList before = tree(bench.work.path());
 
-        bench.cleanup.removeArchive(bench.job, u"RAR"_s);
+        bench.cleanup.removeArchive(bench.job, u"RAR"_s,
+            bench.paths({ u"dl/Movie.rar"_s, u"dl/Movie.r00"_s }), bench.queue);
         bench.cleanup.filterByExtension(bench.job, bench.queue);
         bench.cleanup.renameDirectory(bench.job, bench.queue);
 
@@ -212,44 +215,62 @@ private Q_SLOTS:
         QTest::addColumn<QString>("archive");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("opened"); // as the driver reports them
         QTest::addColumn<QStringList>("remaining");
 
-        QTest::newRow("rar set") << u"Movie.rar"_s << u"RAR"_s
-                                 << QStringList { u"Movie.rar"_s, u"Movie.r00"_s, u"Movie.r01"_s,
-                                        u"Movie.nfo"_s, u"Other.r00"_s, u"Movie.rars/"_s }
-                                 << QStringList { u"Movie.nfo"_s, u"Other.r00"_s,
-                                        u"Movie.rars/"_s };
-        QTest::newRow("part set, any case")
-            << u"Movie.part01.rar"_s << u"RAR"_s
-            << QStringList { u"Movie.part01.rar"_s, u"Movie.part02.rar"_s, u"MOVIE.PART03.RAR"_s,
-                   u"movie.Part04.rar"_s, u"Movie.nfo"_s, u"Movie.rar"_s, u"Other.part01.rar"_s }
-            << QStringList { u"Movie.nfo"_s, u"Movie.rar"_s, u"Other.part01.rar"_s };
-        QTest::newRow("numbered") << u"Movie.001"_s << u"001"_s
-                                  << QStringList { u"Movie.001"_s, u"Movie.002"_s, u"Movie.010"_s,
-                                         u"Movie.nfo"_s, u"Movie.rar"_s }
-                                  << QStringList { u"Movie.nfo"_s, u"Movie.rar"_s };
+        QTest::newRow("rar set beside lookalikes")
+            << u"Movie.rar"_s << u"RAR"_s
+            << QStringList { u"Movie.rar"_s, u"Movie.r00"_s, u"Movie.r01"_s, u"Movie.rip.rar"_s,
+                   u"Movie.readme.txt"_s, u"Movie.review.doc"_s, u"movie.RTF"_s, u"Movie.rus.srt"_s,
+                   u"Other.r00"_s, u"Movie.rars/"_s }
+            << QStringList { u"Movie.rar"_s, u"Movie.r00"_s, u"Movie.r01"_s }
+            << QStringList { u"Movie.readme.txt"_s, u"Movie.review.doc"_s, u"Movie.rip.rar"_s,
+                   u"Movie.rars/"_s, u"Movie.rus.srt"_s, u"Other.r00"_s, u"movie.RTF"_s };
+        // Movie.r01 came out of the archive: the library never opened it.
+        QTest::newRow("only what the library opened")
+            << u"Movie.rar"_s << u"RAR"_s
+            << QStringList { u"Movie.rar"_s, u"Movie.r00"_s, u"Movie.r01"_s }
+            << QStringList { u"Movie.rar"_s, u"Movie.r00"_s } << QStringList { u"Movie.r01"_s };
+        QTest::newRow("opened, but not named as a volume")
+            << u"Movie.rar"_s << u"RAR"_s
+            << QStringList { u"Movie.rar"_s, u"Movie.rus.srt"_s, u"elsewhere/Movie.r00"_s }
+            << QStringList { u"Movie.rar"_s, u"Movie.rus.srt"_s, u"elsewhere/Movie.r00"_s }
+            << QStringList { u"Movie.rus.srt"_s, u"elsewhere/"_s, u"elsewhere/Movie.r00"_s };
+        QTest::newRow("part set beside a lookalike set")
+            << u"Show.part1.rar"_s << u"RAR"_s
+            << QStringList { u"Show.part1.rar"_s, u"Show.part2.rar"_s, u"Show.party.part1.rar"_s,
+                   u"Show.party.part2.rar"_s }
+            << QStringList { u"Show.part1.rar"_s, u"Show.part2.rar"_s }
+            << QStringList { u"Show.party.part1.rar"_s, u"Show.party.part2.rar"_s };
+        QTest::newRow("numbered") << u"Ep.001"_s << u"001"_s
+                                  << QStringList { u"Ep.001"_s, u"Ep.002"_s, u"Ep.01.mkv"_s }
+                                  << QStringList { u"Ep.001"_s, u"Ep.002"_s }
+                                  << QStringList { u"Ep.01.mkv"_s };
         QTest::newRow("numbered rar") << u"Movie.rar.001"_s << u"001"_s
                                       << QStringList { u"Movie.rar.001"_s, u"Movie.rar.002"_s,
                                              u"Movie.rar"_s, u"Movie.001"_s }
+                                      << QStringList { u"Movie.rar.001"_s, u"Movie.rar.002"_s }
                                       << QStringList { u"Movie.001"_s, u"Movie.rar"_s };
         QTest::newRow("numbered part set")
             << u"Movie.part1.001"_s << u"001"_s
             << QStringList { u"Movie.part1.001"_s, u"Movie.part1.002"_s, u"Movie.part2.001"_s,
                    u"Movie.001"_s }
-            << QStringList { u"Movie.part1.001"_s, u"Movie.part1.002"_s, u"Movie.part2.001"_s };
+            << QStringList { u"Movie.part1.001"_s, u"Movie.part1.002"_s }
+            << QStringList { u"Movie.001"_s, u"Movie.part2.001"_s };
         QTest::newRow("zip: only itself")
             << u"Movie.zip"_s << u"ZIP"_s
             << QStringList { u"Movie.zip"_s, u"Movie.z01"_s, u"Movie.nfo"_s }
-            << QStringList { u"Movie.nfo"_s, u"Movie.z01"_s };
+            << QStringList { u"Movie.zip"_s } << QStringList { u"Movie.nfo"_s, u"Movie.z01"_s };
         QTest::newRow("other kind")
             << u"Movie.7z"_s << u"7Z"_s << QStringList { u"Movie.7z"_s, u"Movie.7z.001"_s }
-            << QStringList { u"Movie.7z"_s, u"Movie.7z.001"_s };
+            << QStringList { u"Movie.7z"_s } << QStringList { u"Movie.7z"_s, u"Movie.7z.001"_s };
     }
     void volumeRemoval()
     {
         QFETCH(QString, archive);
         QFETCH(QString, kind);
         QFETCH(QStringList, files);
+        QFETCH(QStringList, opened);
         QFETCH(QStringList, remaining);
 
         Bench bench(true);
@@ -258,12 +279,36 @@ private Q_SLOTS:
         create(bench.work.path(), files);
         bench.extracted(archive, u"out"_s);
 
-        bench.cleanup.removeArchive(bench.job, kind);
+        bench.cleanup.removeArchive(bench.job, kind, bench.paths(opened), bench.queue);
 
         QCOMPARE(tree(bench.work.path()), sorted(remaining));
         QVERIFY(bench.refusing.attempts.isEmpty()); // deleted for good, not via the trash
         QVERIFY(bench.log.entries().isEmpty());
         QVERIFY(bench.asker.texts.isEmpty());
+    }
+
+    // Movie.PART2.RAR has no lower-case marker, so it was queued as a set of
+    // its own: every volume of that set stays for its job, although the
+    // library read them for this one.
+    void waitingVolumesStay()
+    {
+        Bench bench;
+        bench.set(u"CleanArchive"_s, 1);
+        bench.set(u"Recycle"_s, 0);
+        const QStringList set { u"Movie.PART1.RAR"_s, u"Movie.PART2.RAR"_s, u"Movie.PART3.RAR"_s };
+        create(bench.work.path(), set);
+        bench.extracted(u"Movie.PART1.RAR"_s, u"out"_s);
+        bench.queue.archives
+            = { bench.path(u"Movie.PART2.RAR"_s), bench.path(u"Movie.rip.PART1.RAR"_s) };
+
+        bench.cleanup.removeArchive(bench.job, u"RAR"_s, bench.paths(set), bench.queue);
+
+        QCOMPARE(tree(bench.work.path()), set);
+        for (const QString &name : set)
+            QVERIFY(
+                devLog().contains(u"Could not delete "_s + name + u" because it is in the list"_s));
+        QCOMPARE(bench.queue.askedRows, (QList<int> { 3, 3, 3 }));
+        QVERIFY(bench.log.entries().isEmpty());
     }
 
     void volumesGoToTheTrash()
@@ -273,7 +318,8 @@ private Q_SLOTS:
         create(bench.work.path(), { u"Movie.rar"_s, u"Movie.r00"_s, u"Movie.nfo"_s });
         bench.extracted(u"Movie.rar"_s, u"out"_s);
 
-        bench.cleanup.removeArchive(bench.job, u"RAR"_s);
+        bench.cleanup.removeArchive(
+            bench.job, u"RAR"_s, bench.paths({ u"Movie.rar"_s, u"Movie.r00"_s }), bench.queue);
 
         QCOMPARE(tree(bench.work.path()), QStringList { u"Movie.nfo"_s });
         QCOMPARE(QDir(trashDir() + u"/files"_s).entryList(QDir::Files, QDir::Name),
@@ -324,7 +370,7 @@ private Q_SLOTS:
         if (filter)
             bench.cleanup.filterByExtension(bench.job, bench.queue);
         else
-            bench.cleanup.removeArchive(bench.job, kind);
+            bench.cleanup.removeArchive(bench.job, kind, bench.paths(refused), bench.queue);
 
         QCOMPARE(tree(bench.work.path()), before);
         QStringList expected;
@@ -370,7 +416,8 @@ private Q_SLOTS:
         create(bench.work.path(), { u"Movie.nfo"_s });
         bench.extracted(archive, u"out"_s);
 
-        bench.cleanup.removeArchive(bench.job, archive.endsWith(u".zip"_s) ? u"ZIP"_s : u"RAR"_s);
+        bench.cleanup.removeArchive(bench.job, archive.endsWith(u".zip"_s) ? u"ZIP"_s : u"RAR"_s,
+            bench.paths(volumes), bench.queue);
 
         QCOMPARE(bench.asker.texts.size(), asked ? 1 : 0);
         if (asked) {

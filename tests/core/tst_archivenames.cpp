@@ -22,7 +22,74 @@ private Q_SLOTS:
     void isZipName_data();
     void isZipName();
     void foldsOnlyAsciiLetters();
+    void volumeNames_data();
+    void volumeNames();
 };
+
+void TestArchiveNames::volumeNames_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("volume");
+
+    const auto row = [](const QString &first, const QString &name, bool volume) {
+        QTest::newRow(qPrintable(first + u" / "_s + name)) << first << name << volume;
+    };
+    row(u"Movie.rar"_s, u"Movie.rar"_s, true);
+    row(u"Movie.rar"_s, u"Movie.r00"_s, true);
+    row(u"Movie.rar"_s, u"Movie.r99"_s, true);
+    row(u"Movie.rar"_s, u"Movie.s00"_s, true);
+    row(u"Movie.rar"_s, u"Movie.R01"_s, true);
+    row(u"Movie.RAR"_s, u"Movie.r01"_s, true);
+    row(u"Movie.rar"_s, u"Movie.rip.rar"_s, false);
+    row(u"Movie.rar"_s, u"Movie.readme.txt"_s, false);
+    row(u"Movie.rar"_s, u"Movie.review.doc"_s, false);
+    row(u"Movie.rar"_s, u"movie.RTF"_s, false);
+    row(u"Movie.rar"_s, u"Movie.rus.srt"_s, false);
+    row(u"Movie.rar"_s, u"movie.r00"_s, false);
+    row(u"Movie.rar"_s, u"Movie.r0"_s, false);
+    row(u"Movie.rar"_s, u"Movie.r000"_s, false);
+    row(u"Movie.rar"_s, u"Movie.rxx"_s, false);
+    row(u"Movie.rar"_s, u"Movie.q00"_s, false);
+    row(u"Movie.rar"_s, u"Movie.part2.rar"_s, false);
+    row(u"Movie.rar"_s, u"Movie"_s, false);
+    row(u"Show.part1.rar"_s, u"Show.part2.rar"_s, true);
+    row(u"Show.part1.rar"_s, u"Show.part9.RAR"_s, true);
+    row(u"Show.part1.rar"_s, u"Show.PART2.rar"_s, true);
+    row(u"Show.part1.rar"_s, u"Show.part10.rar"_s, false);
+    row(u"Show.part1.rar"_s, u"Show.party.part1.rar"_s, false);
+    row(u"Show.part1.rar"_s, u"Show.part.rar"_s, false);
+    row(u"Show.part1.rar"_s, u"Show.part1.r00"_s, true);
+    row(u"Show.part1.rar"_s, u"show.part2.rar"_s, false);
+    row(u"Show.part01.rar"_s, u"Show.part10.rar"_s, true);
+    row(u"Show.part01.rar"_s, u"Show.part2.rar"_s, false);
+    row(u"Show.party.part1.rar"_s, u"Show.part2.rar"_s, false);
+    row(u"Show.party.part1.rar"_s, u"Show.party.part2.rar"_s, true);
+    row(u"Ep.001"_s, u"Ep.002"_s, true);
+    row(u"Ep.001"_s, u"Ep.150"_s, true);
+    row(u"Ep.001"_s, u"Ep.01.mkv"_s, false);
+    row(u"Ep.001"_s, u"Ep.01"_s, false);
+    row(u"Ep.001"_s, u"Ep.0001"_s, false);
+    row(u"Ep.001"_s, u"Ep.rar"_s, false);
+    row(u"Movie.rar.001"_s, u"Movie.rar.002"_s, true);
+    row(u"Movie.rar.001"_s, u"Movie.rar"_s, false);
+    row(u"Movie.rar.001"_s, u"Movie.002"_s, false);
+    row(u"Movie.part1.001"_s, u"Movie.part1.002"_s, true);
+    row(u"Movie.part1.001"_s, u"Movie.part2.001"_s, false);
+    row(u"Movie.zip"_s, u"Movie.zip"_s, true);
+    row(u"Movie.zip"_s, u"Movie.z01"_s, false);
+    row(u"Movie.zip"_s, u"Movie.ZIP"_s, false);
+    row(u"Notes.txt"_s, u"Notes.txt"_s, true);
+    row(u"Notes.txt"_s, u"Notes.r00"_s, false);
+}
+
+void TestArchiveNames::volumeNames()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, name);
+    QFETCH(bool, volume);
+    QCOMPARE(IsVolumeName(first, name), volume);
+}
 
 void TestArchiveNames::scannerOutcome_data()
 {
@@ -179,7 +246,8 @@ void TestArchiveNames::foldsOnlyAsciiLetters()
         const QChar c { char16_t(unit) };
         const QStringView ch(&c, 1);
         const auto becomes = [&c](QChar capital) {
-            return c == capital || (c >= u'a' && c <= u'z' && c.unicode() - 32 == capital.unicode());
+            return c == capital
+                || (c >= u'a' && c <= u'z' && c.unicode() - 32 == capital.unicode());
         };
         const auto fail = [&](const char *what) {
             QFAIL(qPrintable(u"U+%1 in %2: %3"_s.arg(unit, 4, 16, QChar(u'0'))

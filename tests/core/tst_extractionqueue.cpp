@@ -27,7 +27,8 @@ namespace {
 class GatedCleanup final : public CleanupSteps
 {
 public:
-    void removeArchive(const ThreadInfo &job, const QString &) override
+    void removeArchive(
+        const ThreadInfo &job, const QString &, const QStringList &, const WaitingJobs &) override
     {
         std::unique_lock lock(m_mutex);
         const QString name = job.archive.section(u'/', -1);
@@ -335,7 +336,7 @@ private Q_SLOTS:
             for (const QString &offer : { u"/x/Movie.part2.rar"_s, u"/x/Movie.part01.rar"_s,
                      u"/x/pack.zip"_s, u"/x/notes.rar.txt"_s })
                 m_queue->offerArchive(job.id, offer);
-            if (m_queue->IsArchiveWaiting(u"Movie.part01"_s, job.row))
+            if (m_queue->IsArchiveWaiting(u"/x/Movie.part02.rar"_s, job.row))
                 seenWaiting << u"archive"_s;
             if (m_queue->IsDestinationWaiting(u"/x"_s, job.row))
                 seenWaiting << u"destination"_s;

@@ -25,7 +25,8 @@ namespace {
 class HoldingCleanup final : public CleanupSteps
 {
 public:
-    void removeArchive(const ThreadInfo &job, const QString &) override
+    void removeArchive(
+        const ThreadInfo &job, const QString &, const QStringList &, const WaitingJobs &) override
     {
         while (!job.abort.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -1,4 +1,5 @@
 #include "FakeJob.h"
+#include "RarTool.h"
 
 #include "extract/DriverOutcome.h"
 #include "extract/rar/RarDriver.h"
@@ -414,6 +415,66 @@ private Q_SLOTS:
         QVERIFY2(entries.contains(errorEntry(
                      archive + u" contained error with file big.bin"_s, FileErrorColour)),
             qPrintable(entries.join(u'\n')));
+    }
+
+    // The destination is the archive's own folder: an entry named like a
+    // volume of the set, or leading to one by a hard link, would replace it
+    // while the set is read.
+    void entriesNeverReplaceAVolume_data()
+    {
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QStringList>("entries"); // the first replaces a volume
+        QTest::addColumn<int>("volumeKiB");
+        QTest::addColumn<QString>("hardLink"); // to the archive, made beside it
+
+        QTest::newRow("named like the archive")
+            << u"t.rar"_s << QStringList { u"t.rar"_s, u"keep.txt"_s } << 0 << QString();
+        QTest::newRow("named like a later volume")
+            << u"m.rar"_s << QStringList { u"m.part2.rar"_s, u"keep.txt"_s, u"big.bin"_s } << 100
+            << QString();
+        QTest::newRow("a hard link to the archive")
+            << u"t.rar"_s << QStringList { u"copy.bin"_s, u"keep.txt"_s } << 0 << u"copy.bin"_s;
+    }
+    void entriesNeverReplaceAVolume()
+    {
+        QFETCH(QString, archive);
+        QFETCH(QStringList, entries);
+        QFETCH(int, volumeKiB);
+        QFETCH(QString, hardLink);
+        if (RarTool::program().isEmpty())
+            QSKIP("the rar program is not installed; it makes this test's archives");
+        QTemporaryDir source;
+        QTemporaryDir folder;
+        QList<std::pair<QString, QByteArray>> files;
+        for (const QString &entry : entries)
+            files.append(
+                { entry, entry == u"big.bin"_s ? RarTool::noise(150000) : entry.toUtf8() + '\n' });
+        QVERIFY(RarTool::writeFiles(source.path(), files));
+        QVERIFY(RarTool::makeArchive(folder.filePath(archive), source.path(), entries, volumeKiB));
+        const QStringList volumes = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(volumes.size(), volumeKiB > 0 ? 2 : 1);
+        if (!hardLink.isEmpty())
+            QCOMPARE(::link(QFile::encodeName(folder.filePath(volumes.first())).constData(),
+                         QFile::encodeName(folder.filePath(hardLink)).constData()),
+                0);
+        const QStringList before = snapshot(folder.path());
+
+        FakeJob job(folder.filePath(volumes.first()), folder.path());
+        QCOMPARE(RunRarDriver(job.context), DriverOutcome::Failed);
+
+        QStringList expected = before;
+        for (const QString &entry : entries.sliced(1)) {
+            QFile file(source.filePath(entry));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            expected << fileLine(entry, file.readAll());
+        }
+        expected.sort();
+        QCOMPARE(snapshot(folder.path()), expected);
+        QCOMPARE(job.log.entries(),
+            QStringList { errorEntry(
+                entries.first() + u" would overwrite the archive being extracted, refused"_s,
+                FileErrorColour) });
+        QVERIFY(job.events.offers.isEmpty()); // never written, so never queued
     }
 
     void damagedDataFailsNamingTheFile()

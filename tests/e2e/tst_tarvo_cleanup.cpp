@@ -1,12 +1,14 @@
 // The tidying after an extraction, through the built tarvo: volumes to the
 // user's trash (or kept when the trash cannot take them), the keep-list
 // filter, the dated folder name, and nothing touched after a failure.
+#include "RarTool.h"
 #include "TarvoHome.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,28 @@ namespace {
 
 const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
 const QStringList spanSet { u"span3.part1.rar"_s, u"span3.part2.rar"_s, u"span3.part3.rar"_s };
+
+// What an entry holds: a large one spans volumes of 100 KiB.
+QByteArray contentOf(const QString &entry)
+{
+    return entry.endsWith(u".mkv"_s) || entry.endsWith(u".bin"_s) ? RarTool::noise(150000)
+                                                                  : entry.toUtf8() + '\n';
+}
+
+// "archive:kib:entry,entry": the archive made with rar in folder, as
+// volumes when kib is not 0.
+bool makeSet(const QString &folder, const QString &spec)
+{
+    const QStringList parts = spec.split(u':');
+    const QStringList entries = parts.at(2).split(u',');
+    QTemporaryDir source;
+    QList<std::pair<QString, QByteArray>> files;
+    for (const QString &entry : entries)
+        files.append({ entry, contentOf(entry) });
+    return RarTool::writeFiles(source.path(), files)
+        && RarTool::makeArchive(
+            folder + u'/' + parts.at(0), source.path(), entries, parts.at(1).toInt());
+}
 
 } // namespace
 
@@ -116,6 +140,111 @@ private Q_SLOTS:
         QVERIFY(renamed.first().startsWith(u"in ("_s + QDate::currentDate().toString(u"yyyy"_s)));
         QCOMPARE(entriesOf(path(renamed.first())),
             (QStringList { u"Movie.nfo"_s, u"big.bin"_s, u"small.txt"_s }));
+    }
+
+    // Files named like the set's volumes, but not its volumes: the user's
+    // own, another set still waiting in the queue, files the job extracted.
+    void onlyTheSetsOwnVolumesAreRemoved_data()
+    {
+        QTest::addColumn<QStringList>("sets"); // archive:kib:entries, made in "in"
+        QTest::addColumn<QStringList>("renames"); // from, to, ... in "in"
+        QTest::addColumn<QStringList>("userFiles"); // made in "in"
+        QTest::addColumn<QString>("archive");
+        QTest::addColumn<QString>("destination"); // empty: next to the archive
+        QTest::addColumn<QStringList>("remaining"); // in "in"
+
+        QTest::newRow("entry extracted next to its archive")
+            << QStringList { u"Movie.rar:0:Movie.rus.srt,Movie.mkv"_s } << QStringList {}
+            << QStringList { u"Movie.readme.txt"_s, u"Movie.review.doc"_s, u"movie.RTF"_s }
+            << u"Movie.rar"_s << QString()
+            << QStringList { u"Movie.mkv"_s, u"Movie.readme.txt"_s, u"Movie.review.doc"_s,
+                   u"Movie.rus.srt"_s, u"movie.RTF"_s };
+        QTest::newRow("part set beside a lookalike set")
+            << QStringList { u"Show.rar:100:show.bin"_s, u"Show.party.rar:100:party.bin"_s }
+            << QStringList {} << QStringList {} << u"Show.part1.rar"_s << u"out/"_s
+            << QStringList { u"Show.party.part1.rar"_s, u"Show.party.part2.rar"_s };
+        QTest::newRow("numbered set extracted next to itself")
+            << QStringList { u"Ep.rar:100:Ep.01.mkv"_s }
+            << QStringList { u"Ep.part1.rar"_s, u"Ep.001"_s, u"Ep.part2.rar"_s, u"Ep.002"_s }
+            << QStringList {} << u"Ep.001"_s << QString() << QStringList { u"Ep.01.mkv"_s };
+    }
+    void onlyTheSetsOwnVolumesAreRemoved()
+    {
+        QFETCH(QStringList, sets);
+        QFETCH(QStringList, renames);
+        QFETCH(QStringList, userFiles);
+        QFETCH(QString, archive);
+        QFETCH(QString, destination);
+        QFETCH(QStringList, remaining);
+        if (RarTool::program().isEmpty())
+            QSKIP("the rar program is not installed; it makes this test's archives");
+        setSettings("CleanArchive=1\nRecycle=0\n");
+        const QString in = path(u"in"_s);
+        for (const QString &set : sets)
+            QVERIFY(makeSet(in, set));
+        for (qsizetype i = 0; i + 1 < renames.size(); i += 2)
+            QVERIFY(QFile::rename(in + u'/' + renames.at(i), in + u'/' + renames.at(i + 1)));
+        for (const QString &name : userFiles)
+            QVERIFY(m_home.write(u"in/"_s + name, "the user's own\n"));
+
+        QStringList arguments { u"--add-archive"_s, in + u'/' + archive };
+        if (!destination.isEmpty())
+            arguments << u"--destination"_s << path(destination);
+        QCOMPARE(tarvo(arguments), 0);
+
+        QCOMPARE(entriesOf(in), remaining);
+        QVERIFY2(m_output.contains(in + u'/' + archive + u" is finished unpacking..."_s),
+            qUtf8Printable(m_output));
+        for (const QString &name : remaining) {
+            if (name.endsWith(u".rar"_s))
+                continue; // a volume of another set
+            QFile file(in + u'/' + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(),
+                userFiles.contains(name) ? QByteArray("the user's own\n") : contentOf(name));
+        }
+    }
+
+    // Movie.rip.rar is a set of its own, queued behind Movie.rar by the scan.
+    void anOldStyleSetLeavesAWaitingLookalikeSet()
+    {
+        if (RarTool::program().isEmpty())
+            QSKIP("the rar program is not installed; it makes this test's archives");
+        setSettings("CleanArchive=1\nRecycle=0\n");
+        const QString in = path(u"in"_s);
+        for (const QString &extension : { u"rar"_s, u"r00"_s, u"r01"_s })
+            QVERIFY(QFile::copy(
+                dataPath + u"/rar3/rar3-old."_s + extension, in + u"/Movie."_s + extension));
+        QVERIFY(makeSet(in, u"Movie.rip.rar:0:rip.txt"_s));
+
+        QCOMPARE(tarvo({ u"--add-dir"_s, in }), 0);
+
+        QCOMPARE(entriesOf(in), (QStringList { u"rip.txt"_s, u"vols"_s }));
+        QVERIFY2(m_output.contains(in + u"/Movie.rip.rar is finished unpacking..."_s),
+            qUtf8Printable(m_output));
+    }
+
+    // An entry named like its own archive, extracted next to it, would cut
+    // the archive short while it is read.
+    void anEntryNamedLikeItsArchiveIsRefused()
+    {
+        if (RarTool::program().isEmpty())
+            QSKIP("the rar program is not installed; it makes this test's archives");
+        setSettings("CleanArchive=1\nRecycle=0\n");
+        const QString in = path(u"in"_s);
+        QVERIFY(makeSet(in, u"t.rar:0:t.rar,keep.txt"_s));
+        QFile archive(in + u"/t.rar"_s);
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        const QByteArray before = archive.readAll();
+        archive.close();
+
+        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/t.rar"_s }), 1);
+
+        QCOMPARE(entriesOf(in), (QStringList { u"keep.txt"_s, u"t.rar"_s }));
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(archive.readAll(), before);
+        QVERIFY2(m_output.contains(u"t.rar would overwrite the archive being extracted, refused"_s),
+            qUtf8Printable(m_output));
     }
 
     void destinationFolderIsRenamed()

@@ -46,6 +46,40 @@ QStringView extensionOf(QStringView name) noexcept
     return dot < 0 ? QStringView() : name.sliced(dot + 1);
 }
 
+bool isDigits(QStringView text) noexcept
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// r00 ... r99, then s00 and on: how the old naming numbers the volumes
+// after base.rar.
+bool isOldVolumeExtension(QStringView extension) noexcept
+{
+    if (extension.size() != 3 || !isDigits(extension.sliced(1)))
+        return false;
+    const char16_t letter = upperFold(extension[0].unicode());
+    return letter >= u'R' && letter <= u'Z';
+}
+
+// The number of digits N of a stem "base.partN", base set; 0 for any other.
+qsizetype partDigits(QStringView stem, QStringView *base) noexcept
+{
+    const qsizetype dot = stem.lastIndexOf(u'.');
+    if (dot < 0)
+        return 0;
+    const QStringView last = stem.sliced(dot + 1);
+    if (last.size() < 5 || !equalsUpper(last.first(4), u"PART") || !isDigits(last.sliced(4)))
+        return 0;
+    *base = stem.first(dot);
+    return last.size() - 4;
+}
+
 } // namespace
 
 bool IsArchiveFile(QStringView fileName)
@@ -84,4 +118,31 @@ bool LooksLikeArchive(QStringView fileName)
 bool IsZipName(QStringView path)
 {
     return equalsUpper(extensionOf(path), u"ZIP");
+}
+
+bool IsVolumeName(QStringView firstVolume, QStringView fileName)
+{
+    if (fileName == firstVolume)
+        return true;
+    const qsizetype firstDot = firstVolume.lastIndexOf(u'.');
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (firstDot < 0 || dot < 0)
+        return false;
+    const QStringView firstStem = firstVolume.first(firstDot);
+    const QStringView firstExtension = firstVolume.sliced(firstDot + 1);
+    const QStringView stem = fileName.first(dot);
+    const QStringView extension = fileName.sliced(dot + 1);
+
+    if (isDigits(firstExtension))
+        return stem == firstStem && extension.size() == firstExtension.size()
+            && isDigits(extension);
+    if (!equalsUpper(firstExtension, u"RAR"))
+        return false;
+    if (stem == firstStem && (equalsUpper(extension, u"RAR") || isOldVolumeExtension(extension)))
+        return true;
+    QStringView firstBase;
+    QStringView base;
+    const qsizetype digits = partDigits(firstStem, &firstBase);
+    return digits > 0 && equalsUpper(extension, u"RAR") && partDigits(stem, &base) == digits
+        && base == firstBase;
 }

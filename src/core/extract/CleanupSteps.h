@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class WaitingJobs;
 struct ThreadInfo;
@@ -13,8 +14,11 @@ class CleanupSteps
 public:
     virtual ~CleanupSteps() = default;
     // kind: the archive's extension, upper-cased ("RAR", "001", "ZIP").
-    virtual void removeArchive(const ThreadInfo &job, const QString &kind) = 0;
-    // Both leave alone what a job still waiting in the queue needs.
+    // opened: the files the driver opened as the set's volumes.
+    virtual void removeArchive(const ThreadInfo &job, const QString &kind,
+        const QStringList &opened, const WaitingJobs &queue)
+        = 0;
+    // All three leave alone what a job still waiting in the queue needs.
     virtual void filterByExtension(const ThreadInfo &job, const WaitingJobs &queue) = 0;
     virtual void renameDirectory(const ThreadInfo &job, const WaitingJobs &queue) = 0;
 };

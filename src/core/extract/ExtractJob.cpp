@@ -55,7 +55,7 @@ DriverOutcome RunExtractJob(ThreadInfo &job, const JobServices &services, JobEve
     if (outcome != DriverOutcome::Succeeded)
         return end(job, outcome);
 
-    services.cleanup.removeArchive(job, kind);
+    services.cleanup.removeArchive(job, kind, context.openedVolumes(), queue);
     if (context.checkpoint())
         return end(job, DriverOutcome::Aborted);
     services.cleanup.filterByExtension(job, queue);

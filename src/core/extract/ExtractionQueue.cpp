@@ -6,6 +6,7 @@
 #include "common/QuestionAsker.h"
 #include "common/SettingsStore.h"
 #include "extract/QueueStore.h"
+#include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
 #include "platform/ThreadPriority.h"
 
@@ -342,7 +343,8 @@ bool ExtractionQueue::isWaiting(const QString &path, int row, bool archive) cons
     return std::any_of(m_jobs.begin(), m_jobs.end(), [&](const auto &job) {
         const ThreadInfo &info = job->info;
         return info.row != row && !info.finished && info.waiting
-            && (archive ? info.archive : info.destination).contains(path);
+            && (archive ? SetVolumes(info.archive).contains(path)
+                        : info.destination.contains(path));
     });
 }
 

@@ -1,8 +1,8 @@
 #include "extract/JobContext.h"
 
+#include "common/PauseGate.h"
 #include "common/SettingsStore.h"
 #include "extract/JobEvents.h"
-#include "common/PauseGate.h"
 #include "extract/ThreadInfo.h"
 
 #include <algorithm>
@@ -57,6 +57,17 @@ void JobContext::reportPercent(int percent)
         return;
     m_lastPercent = percent;
     m_events.progress(m_job.id, percent);
+}
+
+void JobContext::volumeOpened(const QString &path)
+{
+    if (path != m_job.archive && !m_laterVolumes.contains(path))
+        m_laterVolumes << path;
+}
+
+QStringList JobContext::openedVolumes() const
+{
+    return QStringList { m_job.archive } + m_laterVolumes;
 }
 
 void JobContext::currentFile(const QString &name)

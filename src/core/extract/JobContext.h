@@ -3,6 +3,7 @@
 #include "extract/SafeDestination.h"
 
 #include <QString>
+#include <QStringList>
 
 class JobEvents;
 class LogSink;
@@ -38,6 +39,11 @@ public:
     // AddArchivesInArchives, read at the moment of use.
     bool addArchivesInArchives() const;
 
+    // A later volume of the set that the driver opened.
+    void volumeOpened(const QString &path);
+    // The archive, then every later volume the driver opened, once each.
+    QStringList openedVolumes() const;
+
     // How the drivers write files; tests put a failing device here.
     SafeDestination::Writer writer;
 
@@ -51,4 +57,5 @@ private:
     JobEvents &m_events;
     PauseGate &m_pause;
     int m_lastPercent = -1;
+    QStringList m_laterVolumes;
 };

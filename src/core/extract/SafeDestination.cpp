@@ -1,7 +1,11 @@
 #include "extract/SafeDestination.h"
 
+#include "common/ArchiveNames.h"
+#include "extract/SetVolumes.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -87,6 +91,59 @@ SafeDestination::Result SafeDestination::open()
     if (m_rootFd < 0)
         return failed(m_root, errno);
     return {};
+}
+
+void SafeDestination::protectSet(const QString &firstVolume)
+{
+    const QFileInfo first(firstVolume);
+    m_setName = first.fileName();
+    m_setFolder.reset();
+    m_setVolumes.clear();
+    struct stat info = {};
+    if (::stat(encoded(first.absolutePath()).constData(), &info) == 0)
+        m_setFolder = FileId { info.st_dev, info.st_ino };
+    // A volume that is a link: both the link and the file it leads to.
+    for (const QString &volume : SetVolumes(firstVolume).present()) {
+        const QByteArray name = encoded(volume);
+        if (::lstat(name.constData(), &info) == 0)
+            m_setVolumes.append({ info.st_dev, info.st_ino });
+        if (::stat(name.constData(), &info) == 0)
+            m_setVolumes.append({ info.st_dev, info.st_ino });
+    }
+}
+
+QString SafeDestination::protectedRefusal(const QString &entryName)
+{
+    return entryName + u" would overwrite the archive being extracted, refused"_s;
+}
+
+bool SafeDestination::replacesVolume(int parentFd, const QByteArray &name) const
+{
+    if (m_setName.isEmpty())
+        return false;
+    struct stat info = {};
+    if (::fstatat(parentFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && m_setVolumes.contains(FileId { info.st_dev, info.st_ino }))
+        return true;
+    return m_setFolder && IsVolumeName(m_setName, QFile::decodeName(name))
+        && ::fstat(parentFd, &info) == 0 && FileId { info.st_dev, info.st_ino } == *m_setFolder;
+}
+
+bool SafeDestination::protects(const QString &relative)
+{
+    if (m_setName.isEmpty())
+        return false;
+    Result failure;
+    QString last;
+    // A folder that is not there yet holds no volume.
+    const FdGuard parent(openParent(relative, &last, &failure, false));
+    return parent.get() >= 0 && replacesVolume(parent.get(), encoded(last));
+}
+
+SafeDestination::Result SafeDestination::protectedResult(const QString &relative) const
+{
+    return { Status::Protected,
+        absolutePath(relative) + u" is a volume of the set being extracted"_s, -1 };
 }
 
 QString SafeDestination::absolutePath(const QString &relative) const
@@ -192,6 +249,8 @@ SafeDestination::Result SafeDestination::createFile(const QString &relative)
     if (parent.get() < 0)
         return result;
     const QByteArray name = encoded(last);
+    if (replacesVolume(parent.get(), name))
+        return protectedResult(relative);
     constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::openat(parent.get(), name.constData(), flags, 0666);
     // A link of that name is replaced by the file, never followed.
@@ -221,6 +280,8 @@ SafeDestination::Result SafeDestination::createSymlink(
         return refused(refusal);
 
     const QByteArray name = encoded(last);
+    if (replacesVolume(parent.get(), name))
+        return protectedResult(relative);
     if (!removeNonFolder(parent.get(), name)
         || ::symlinkat(encoded(target).constData(), parent.get(), name.constData()) != 0)
         return failed(absolutePath(relative), errno);
@@ -300,6 +361,8 @@ SafeDestination::Result SafeDestination::createHardLink(
     if (parent.get() < 0)
         return result;
     const QByteArray name = encoded(last);
+    if (replacesVolume(parent.get(), name))
+        return protectedResult(relative);
     if (!removeNonFolder(parent.get(), name)
         || ::linkat(existingParent.get(), encoded(existingLast).constData(), parent.get(),
                name.constData(), 0)

@@ -19,6 +19,7 @@ public:
     enum class Status {
         Ok,
         Refused, // the entry would land outside the destination
+        Protected, // the entry would replace a volume of the set being extracted
         Failed, // the system refused; reason says why
     };
     struct Result
@@ -38,6 +39,16 @@ public:
 
     // Creates the root folder with its parents and opens it.
     Result open();
+
+    // From now on no file, link or hard link replaces a volume of the set
+    // that firstVolume opens: neither a file named as one in the set's
+    // folder (present or not) nor one of the present volumes under any
+    // other name (a hard link, a case-insensitive file system).
+    void protectSet(const QString &firstVolume);
+    // Would writing relative replace a volume of the protected set?
+    bool protects(const QString &relative);
+    // The line a driver logs for an entry refused as Protected.
+    static QString protectedRefusal(const QString &entryName);
 
     const QString &root() const { return m_root; }
     // root + '/' + relative.
@@ -71,8 +82,21 @@ private:
     static bool climbsOut(const QString &relative, const QString &target);
     bool staysInside(const QString &relative, const QString &target) const;
     bool isRealFolder(const QStringList &parts) const;
+    // Would writing name in the folder parentFd replace a protected volume?
+    bool replacesVolume(int parentFd, const QByteArray &name) const;
+    Result protectedResult(const QString &relative) const;
+
+    struct FileId
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const FileId &) const = default;
+    };
 
     QString m_root;
     Writer m_writer;
     int m_rootFd = -1;
+    QString m_setName; // the first volume's file name; empty: nothing protected
+    std::optional<FileId> m_setFolder;
+    QList<FileId> m_setVolumes;
 };

@@ -4,6 +4,7 @@
 #include "common/LogSink.h"
 #include "common/QuestionAsker.h"
 #include "common/SettingsStore.h"
+#include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
 #include "extract/WaitingJobs.h"
 #include "platform/Trash.h"
@@ -45,15 +46,15 @@ QString extensionOf(const QString &name)
     return dot < 0 ? QString() : name.sliced(dot + 1).toUpper();
 }
 
-// What a waiting job's archive path contains when it belongs to the same
-// set as path: everything up to the extension, or up to ".part".
-QString setKeyOf(const QString &path)
+// The name the failure line gives a RAR set: Movie for Movie.rar,
+// Movie.part01.rar and Movie.001.
+QString setNameOf(const QString &archive)
 {
-    QString key = path.left(path.lastIndexOf(u'.') + 1);
-    const qsizetype part = key.indexOf(u".part"_s);
-    if (part >= 0)
-        key.truncate(part + 5);
-    return key;
+    const QString fileName = archive.sliced(archive.lastIndexOf(u'/') + 1);
+    QString base = fileName.left(fileName.lastIndexOf(u'.'));
+    if (base.contains(u".part"_s))
+        base.truncate(base.lastIndexOf(u'.'));
+    return base;
 }
 
 bool isSingleName(const QString &name)
@@ -94,53 +95,44 @@ ArchiveCleanup::ArchiveCleanup(LogSink &log, const SettingsStore &settings,
     , m_clock(std::move(clock))
 { }
 
-void ArchiveCleanup::removeArchive(const ThreadInfo &job, const QString &kind)
+void ArchiveCleanup::removeArchive(
+    const ThreadInfo &job, const QString &kind, const QStringList &opened, const WaitingJobs &queue)
 {
     if (m_settings.GetProfileInt(SettingsStore::Section, u"CleanArchive"_s, 0) != 1)
         return;
-    if (kind == u"ZIP"_s) {
-        if (confirmed({ job.archive }))
-            deleteFile(job.archive);
+    if (kind != u"ZIP"_s && kind != u"RAR"_s && kind != u"001"_s)
         return;
-    }
-    if (kind != u"RAR"_s && kind != u"001"_s)
-        return;
-
-    QString setName;
-    const QStringList volumes = volumesOf(job.archive, &setName);
+    const QStringList volumes = removableVolumes(job, opened, queue);
     if (volumes.isEmpty() || !confirmed(volumes))
         return;
     bool allDeleted = true;
     for (const QString &volume : volumes)
         allDeleted = deleteFile(volume) && allDeleted;
-    if (!allDeleted)
-        m_log.AddError(u"Could not delete archivefiles on: "_s + setName + u".rar"_s);
+    if (!allDeleted && kind != u"ZIP"_s)
+        m_log.AddError(
+            u"Could not delete archivefiles on: "_s + setNameOf(job.archive) + u".rar"_s);
 }
 
-// Movie.rar: Movie.r*; Movie.part01.rar: Movie.part*; Movie.001 and
-// Movie.part01.001: Movie.0*. Matched whatever the case.
-QStringList ArchiveCleanup::volumesOf(const QString &archive, QString *setName) const
+// A file the library opened as a volume and that is named as one: so no
+// file the job extracted (the driver refuses entries named like a volume)
+// and no file of another set, however alike its name.
+QStringList ArchiveCleanup::removableVolumes(
+    const ThreadInfo &job, const QStringList &opened, const WaitingJobs &queue) const
 {
-    const QString folder = folderOf(archive);
-    if (folder.isEmpty())
+    // A relative path would be taken against whatever the working folder is now.
+    if (!QDir::isAbsolutePath(job.archive))
         return {};
-    const QString fileName = archive.sliced(archive.lastIndexOf(u'/') + 1);
-    QString base = fileName.left(fileName.lastIndexOf(u'.'));
-    QString prefix = base + u".r"_s;
-    if (base.contains(u".part"_s)) {
-        base.truncate(base.lastIndexOf(u'.'));
-        prefix = base + u".part"_s;
-    }
-    if (fileName.contains(u".00"_s))
-        prefix = base + u".0"_s;
-    *setName = base;
-
+    const SetVolumes set(job.archive);
     QStringList volumes;
-    const QFileInfoList files
-        = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo &file : files) {
-        if (file.fileName().startsWith(prefix, Qt::CaseInsensitive))
-            volumes << file.filePath();
+    for (const QString &volume : opened) {
+        if (volumes.contains(volume) || !set.contains(volume))
+            continue;
+        if (queue.IsArchiveWaiting(volume, job.row)) {
+            LOG_DEVINFO("Could not delete %s because it is in the list",
+                qUtf8Printable(QFileInfo(volume).fileName()));
+            continue;
+        }
+        volumes << volume;
     }
     return volumes;
 }
@@ -194,13 +186,13 @@ void ArchiveCleanup::filterByExtension(const ThreadInfo &job, const WaitingJobs 
                 dir.rmdir(name); // succeeds only when empty
             continue;
         }
-        const QString extension = extensionOf(name);
-        if (extension.startsWith(u'R') || extension.startsWith(u'0') || extension == u"ZIP"_s) {
-            if (queue.IsArchiveWaiting(setKeyOf(entry.filePath()), job.row)) {
-                LOG_DEVINFO("Could not delete %s because it is in the list", qUtf8Printable(name));
-                continue;
-            }
+        // Every file is asked about: volumes such as .s00 or .101 do not
+        // look like archives by their extension.
+        if (queue.IsArchiveWaiting(entry.filePath(), job.row)) {
+            LOG_DEVINFO("Could not delete %s because it is in the list", qUtf8Printable(name));
+            continue;
         }
+        const QString extension = extensionOf(name);
         if (!extension.isEmpty() && keptExtensions.contains(extension)) {
             LOG_DEVINFO(
                 "File: %s was kept by filter: %s", qUtf8Printable(name), qUtf8Printable(keep));

@@ -22,12 +22,16 @@ public:
     ArchiveCleanup(LogSink &log, const SettingsStore &settings, QuestionAsker &questions,
         Trash &trash, Clock clock = &QDateTime::currentDateTime);
 
-    void removeArchive(const ThreadInfo &job, const QString &kind) override;
+    void removeArchive(const ThreadInfo &job, const QString &kind, const QStringList &opened,
+        const WaitingJobs &queue) override;
     void filterByExtension(const ThreadInfo &job, const WaitingJobs &queue) override;
     void renameDirectory(const ThreadInfo &job, const WaitingJobs &queue) override;
 
 private:
-    QStringList volumesOf(const QString &archive, QString *setName) const;
+    // What of opened is a volume of the job's set by its name and not
+    // needed by a waiting job.
+    QStringList removableVolumes(
+        const ThreadInfo &job, const QStringList &opened, const WaitingJobs &queue) const;
     bool confirmed(const QStringList &files);
     // Per the Recycle setting: to the trash (kept when that fails) or gone
     // for good. Folders are never deleted here.

@@ -186,8 +186,10 @@ struct PassState
 
 int onVolume(PassState &state, const wchar_t *volume, LPARAM mode)
 {
-    if (mode == RAR_VOL_NOTIFY)
+    if (mode == RAR_VOL_NOTIFY) {
+        state.context.volumeOpened(fromWide(volume, VolumeNameCapacity));
         return 1;
+    }
     state.context.log().AddError(
         u"Missing archive: "_s + fromWide(volume, VolumeNameCapacity) + u" please check"_s);
     return -1;
@@ -419,8 +421,11 @@ private:
     PassEnd openDestination()
     {
         const SafeDestination::Result opened = m_destination.open();
-        if (opened.ok())
+        if (opened.ok()) {
+            // The destination is often the archive's own folder.
+            m_destination.protectSet(m_archive);
             return PassEnd::Done;
+        }
         m_context.log().AddError(
             u"Could not create the folder "_s + m_destination.root() + u": "_s + opened.reason);
         return PassEnd::Failed;
@@ -456,10 +461,11 @@ private:
     {
         if (!entry.isRegularFile() || !m_context.addArchivesInArchives())
             return;
-        // The path the file is written to; a name that would land outside
-        // is never written, so it is never offered either.
+        // The path the file is written to; a name that would land outside,
+        // or replace a volume of this set, is never written, so it is never
+        // offered either.
         const std::optional<QString> relative = SafeDestination::relativePathOf(entry.name);
-        if (relative && LooksLikeArchive(*relative))
+        if (relative && LooksLikeArchive(*relative) && !m_destination.protects(*relative))
             m_context.offerArchive(m_destination.absolutePath(*relative));
     }
 
@@ -505,8 +511,9 @@ private:
         OpenArchive &archive, const Entry &entry, const QString &relative, PassState &state)
     {
         const SafeDestination::Result created = m_destination.createFile(relative);
-        if (created.status == SafeDestination::Status::Refused)
-            return skipRefused(archive, entry, state);
+        if (created.status == SafeDestination::Status::Refused
+            || created.status == SafeDestination::Status::Protected)
+            return skipRefused(archive, entry, state, created.status);
         if (!created.ok())
             return systemFailure(entry, created.reason);
         // The library decodes and checks the CRC; onData() does the writing.
@@ -611,26 +618,31 @@ private:
 
     PassEnd linkResult(const Entry &entry, const SafeDestination::Result &made)
     {
-        if (made.status == SafeDestination::Status::Refused)
-            return reportRefused(entry);
+        if (made.status == SafeDestination::Status::Refused
+            || made.status == SafeDestination::Status::Protected)
+            return reportRefused(entry, made.status);
         if (!made.ok())
             return systemFailure(entry, made.reason);
         return PassEnd::Done;
     }
 
-    // An entry that would land outside is left out; the others are still
-    // extracted, and the job fails at the end.
-    PassEnd skipRefused(OpenArchive &archive, const Entry &entry, const PassState &state)
+    // An entry that would land outside, or replace a volume of the set, is
+    // left out; the others are still extracted, and the job fails at the end.
+    PassEnd skipRefused(OpenArchive &archive, const Entry &entry, const PassState &state,
+        SafeDestination::Status why = SafeDestination::Status::Refused)
     {
-        reportRefused(entry);
+        reportRefused(entry, why);
         const int result = archive.process(RAR_SKIP);
         return result == ERAR_SUCCESS ? PassEnd::Done : entryFailed(result, entry, state);
     }
 
-    PassEnd reportRefused(const Entry &entry)
+    PassEnd reportRefused(
+        const Entry &entry, SafeDestination::Status why = SafeDestination::Status::Refused)
     {
-        m_context.log().AddError(m_archive
-                + u" contains a file that would land outside the destination: "_s + entry.name,
+        m_context.log().AddError(why == SafeDestination::Status::Protected
+                ? SafeDestination::protectedRefusal(entry.name)
+                : m_archive + u" contains a file that would land outside the destination: "_s
+                    + entry.name,
             LogColours::FileError);
         m_refused = true;
         return PassEnd::Done;

@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QMessageAuthenticationCode>
 #include <QStringList>
@@ -208,6 +207,10 @@ int creationFailure(
 {
     if (result.status == SafeDestination::Status::Refused) {
         hooks.tell(printable(entryName) + u" refused: "_s + result.reason);
+        return Refused;
+    }
+    if (result.status == SafeDestination::Status::Protected) {
+        hooks.tell(SafeDestination::protectedRefusal(printable(entryName)));
         return Refused;
     }
     hooks.tell(u"Could not create "_s + result.reason);
@@ -737,17 +740,6 @@ private:
     QByteArray m_target;
 };
 
-// The path of file below folder, both with links resolved; empty when the
-// file is elsewhere.
-QString pathBelow(const QString &file, const QString &folder)
-{
-    const QString canonicalFile = QFileInfo(file).canonicalFilePath();
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QString prefix
-        = canonicalFolder.endsWith(u'/') ? canonicalFolder : canonicalFolder + u'/';
-    return canonicalFile.startsWith(prefix) ? canonicalFile.mid(prefix.size()) : QString();
-}
-
 // Walks the entries in order and makes each under the destination. Links
 // come last, when every folder is in place (see SafeDestination::createSymlink()).
 class Extractor
@@ -758,7 +750,6 @@ public:
         , m_destination(destination)
         , m_hooks(hooks)
         , m_reader(archive.zip.get(), hooks)
-        , m_archiveBelow(pathBelow(archive.path, destination.root()))
     { }
 
     int run();
@@ -769,14 +760,11 @@ private:
     int createDirectory(const Entry &entry, const QString &relative);
     int extractFile(const Entry &entry, const QString &relative);
     int extractLink(const Entry &entry, const QString &relative);
-    bool refuseArchiveItself(const Entry &entry, const QString &relative) const;
 
     const Archive &m_archive;
     SafeDestination &m_destination;
     const Hooks &m_hooks;
     EntryReader m_reader;
-    // The archive's path below the destination; empty when it is not there.
-    const QString m_archiveBelow;
     // Link entries still to make, by path; a later entry of the path replaces one.
     QHash<QString, zip_uint64_t> m_links;
 };
@@ -814,8 +802,6 @@ int Extractor::extractEntry(zip_uint64_t index)
     }
     if (entry.kind == Entry::Kind::Directory)
         return createDirectory(entry, *relative);
-    if (refuseArchiveItself(entry, *relative))
-        return Refused;
     return extractFile(entry, *relative);
 }
 
@@ -834,8 +820,6 @@ int Extractor::createLinks()
             m_hooks.tell(u"Entry %1 of the archive cannot be read"_s.arg(index + 1));
             return BadError;
         }
-        if (refuseArchiveItself(entry, relative))
-            return Refused;
         if (const int result = extractLink(entry, relative); result != Ok)
             return result;
     }
@@ -868,24 +852,6 @@ int Extractor::extractLink(const Entry &entry, const QString &relative)
         return result;
     const SafeDestination::Result created = m_destination.createSymlink(relative, sink.target());
     return created.ok() ? Ok : creationFailure(m_hooks, entry.name, created);
-}
-
-// An entry named like the archive (the destination is often the archive's own
-// folder) would truncate or replace it while it is being read.
-bool Extractor::refuseArchiveItself(const Entry &entry, const QString &relative) const
-{
-    // Only its own path can lead to it (compared as a case-insensitive file
-    // system would), or another hard link; the inode decides.
-    if (m_archive.file.st_nlink < 2 && relative.compare(m_archiveBelow, Qt::CaseInsensitive) != 0)
-        return false;
-    struct stat info = {};
-    const bool isArchive
-        = ::lstat(QFile::encodeName(m_destination.absolutePath(relative)).constData(), &info) == 0
-        && info.st_dev == m_archive.file.st_dev && info.st_ino == m_archive.file.st_ino;
-    if (isArchive)
-        m_hooks.tell(
-            printable(entry.name) + u" would overwrite the archive being extracted, refused"_s);
-    return isArchive;
 }
 
 } // namespace
@@ -924,6 +890,8 @@ int Extract(const QString &archivePath, const QString &destination, const Callba
         hooks.tell(u"Could not create "_s + opened.reason);
         return Disk;
     }
+    // The destination is often the archive's own folder.
+    target.protectSet(archivePath);
     Extractor extractor(archive, target, hooks);
     return extractor.run();
 }
