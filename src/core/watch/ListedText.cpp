@@ -5,14 +5,14 @@
 namespace {
 
 // The C locale's white space.
-bool isBlank(char c)
+bool isBlankChar(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 QByteArrayView withoutTrailingBlanks(QByteArrayView text)
 {
-    while (!text.isEmpty() && isBlank(text.back()))
+    while (!text.isEmpty() && isBlankChar(text.back()))
         text.chop(1);
     return text;
 }
@@ -34,6 +34,11 @@ Split splitAtLastSpace(QByteArrayView line)
     if (utf8.hasError())
         split = Split { QString::fromLatin1(name), QString::fromLatin1(value) };
     return split;
+}
+
+bool isBlank(QByteArrayView line)
+{
+    return withoutTrailingBlanks(line).isEmpty();
 }
 
 } // namespace ListedText

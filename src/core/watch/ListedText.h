@@ -18,4 +18,7 @@ struct Split
 // as UTF-8 when it is valid UTF-8, else as Latin-1 (lists made on Windows).
 Split splitAtLastSpace(QByteArrayView line);
 
+// True when line holds nothing but white space (or nothing at all).
+bool isBlank(QByteArrayView line);
+
 } // namespace ListedText
