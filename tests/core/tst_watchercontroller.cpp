@@ -132,22 +132,22 @@ private Q_SLOTS:
             QStringList({ u"/usr/bin/notify-me"_s, set, set + u"a.sfv"_s, set + u"a.rar"_s })));
     }
 
-    // A pass that fails ends like any other: the countdown goes on.
-    void failedPassEndsThePass()
+    // A set that cannot be checked is reported and the pass ends as any
+    // other: the countdown goes on.
+    void blockedSetDoesNotEndThePass()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
         watchOneSet();
-        QVERIFY(QFile::setPermissions(path(u"in/set/a.sfv"_s), QFile::Permissions()));
+        QVERIFY(QDir().mkpath(path(u"in/set/#####Velmo#####"_s)));
         setSetting(u"ReScan"_s, 300);
         auto controller = makeController();
         QSignalSpy ended(controller.get(), &WatcherController::passEnded);
-        QSignalSpy failed(controller.get(), &WatcherController::passFailed);
+        QSignalSpy failed(controller.get(), &WatcherController::setFailed);
         controller->LoadDirs();
         controller->start();
         QTRY_COMPARE(ended.size(), 1);
-        QCOMPARE(ended.at(0).at(0).toInt(), 0);
+        QCOMPARE(ended.at(0).at(0).toInt(), 1);
         QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), path(u"in/set/a.sfv"_s));
         QCOMPARE(controller->status(), u"Idle"_s);
         QVERIFY(!controller->isPassRunning());
         QCOMPARE(controller->countdownText(), u"300 s"_s);

@@ -19,8 +19,8 @@ WatcherController::WatcherController(Services services, QObject *parent)
     connect(&m_runner, &WatchRunner::passEnded, this, &WatcherController::onPassEnded);
     connect(&m_runner, &WatchRunner::watchProgress, this, &WatcherController::entryProgress);
     connect(&m_runner, &WatchRunner::fileProgress, this, &WatcherController::fileProgress);
-    connect(&m_runner, &WatchRunner::passFailed, this, &WatcherController::passFailed);
     connect(&m_runner, &WatchRunner::setIncomplete, this, &WatcherController::setIncomplete);
+    connect(&m_runner, &WatchRunner::setFailed, this, &WatcherController::setFailed);
     connect(&m_runner, &WatchRunner::nothingToUnpack, this, &WatcherController::nothingToUnpack);
     connect(&m_runner, &WatchRunner::tarvoStarted, this, &WatcherController::tarvoStarted);
     connect(&m_runner, &WatchRunner::tarvoStartFailed, this, &WatcherController::tarvoStartFailed);
@@ -88,8 +88,6 @@ void WatcherController::forceStop()
     Q_EMIT countdownChanged(countdownText());
 }
 
-// A failure ends the pass as a finished one does: the countdown runs again
-// instead of waiting for the user to stop a pass that is gone.
 void WatcherController::onPassEnded(int result)
 {
     m_runner.stop();
