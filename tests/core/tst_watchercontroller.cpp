@@ -153,6 +153,42 @@ private Q_SLOTS:
         QCOMPARE(controller->countdownText(), u"300 s"_s);
     }
 
+    // When a pass has ended the countdown runs, and whoever asks then is
+    // not told it is held.
+    void countdownRunsWhenThePassEnds_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("pass ended") << false;
+        QTest::newRow("pass stopped") << true;
+    }
+    void countdownRunsWhenThePassEnds()
+    {
+        QFETCH(bool, stopped);
+        watchOneSet();
+        setSetting(u"ReScan"_s, 300);
+        auto controller = makeController();
+        QStringList atEnd;
+        connect(controller.get(), &WatcherController::passEnded, this,
+            [&] { atEnd.append(controller->countdownText()); });
+        QSignalSpy countdown(controller.get(), &WatcherController::countdownChanged);
+        controller->LoadDirs();
+        controller->start();
+        if (stopped)
+            controller->forceStop();
+        QTRY_COMPARE(atEnd.size(), 1);
+        QCOMPARE(atEnd, QStringList { u"300 s"_s });
+        for (const QList<QVariant> &text : std::as_const(countdown))
+            QVERIFY2(!text.first().toString().contains(u"paused"_s),
+                qPrintable(text.first().toString()));
+
+        // Held by the user, and free again after a pass.
+        controller->togglePause();
+        QCOMPARE(controller->countdownText(), u"300 s [paused]"_s);
+        controller->forceStart();
+        QTRY_COMPARE(atEnd.size(), 2);
+        QCOMPARE(atEnd.last(), u"300 s"_s);
+    }
+
     void watchListChangesAreSaved()
     {
         auto controller = makeController();

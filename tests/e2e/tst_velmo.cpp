@@ -289,7 +289,8 @@ private Q_SLOTS:
             out += QString::fromUtf8(running.readAll());
             return out.contains(text);
         };
-        QTRY_VERIFY(seen(u"Pass ended"_s));
+        // Nothing holds the countdown between passes.
+        QTRY_VERIFY2(seen(u"Pass ended; the next one in 300 s\n"_s), qPrintable(out));
 
         QVERIFY(m_home.write(u"in/set/a.txt"_s, "a"));
         QVERIFY(writeSfv(u"in/set"_s, u"a.sfv"_s, { u"a.txt"_s }));
@@ -300,8 +301,11 @@ private Q_SLOTS:
 
         QCOMPARE(velmo({ u"--scan-now"_s }), 0);
         QTRY_VERIFY(seen(u"nothing for Tarvo: "_s + path(u"in/set/"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            seen(QString()) ? out.count(u"Pass ended; the next one in 300 s\n"_s) : 0, 2, 20000);
+        QVERIFY2(!out.contains(u"[paused]"_s), qPrintable(out));
         QCOMPARE(velmo({ u"--pause"_s }), 0);
-        QTRY_VERIFY(seen(u"[paused]"_s));
+        QTRY_VERIFY(seen(u" s [paused]"_s));
         QCOMPARE(velmo({}), 0);
 
         ::kill(pid_t(running.processId()), SIGTERM);

@@ -74,6 +74,7 @@ void WatcherController::startPass()
 
 void WatcherController::forceStart()
 {
+    m_held = false;
     m_countdown.stop();
     Q_EMIT countdownChanged(u"0 s"_s);
     m_remaining = reScanDelay();
@@ -83,22 +84,29 @@ void WatcherController::forceStart()
 void WatcherController::forceStop()
 {
     m_runner.stop();
-    if (!m_countdown.isActive())
-        m_countdown.start();
+    runCountdown();
     Q_EMIT countdownChanged(countdownText());
 }
 
+// The countdown runs again before anyone hears of the end, so what they ask
+// of it then is the running countdown.
 void WatcherController::onPassEnded(int result)
 {
     m_runner.stop();
+    runCountdown();
     Q_EMIT statusChanged(status());
     for (int i = 0; i < m_list.size(); ++i)
         Q_EMIT entryProgress(i, 0);
     Q_EMIT fileProgress(0);
     Q_EMIT passEnded(result);
+    Q_EMIT countdownChanged(countdownText());
+}
+
+void WatcherController::runCountdown()
+{
+    m_held = false;
     if (!m_countdown.isActive())
         m_countdown.start();
-    Q_EMIT countdownChanged(countdownText());
 }
 
 void WatcherController::togglePause()
@@ -108,10 +116,12 @@ void WatcherController::togglePause()
         Q_EMIT statusChanged(status());
         return;
     }
-    if (m_countdown.isActive())
+    if (m_held) {
+        runCountdown();
+    } else {
+        m_held = true;
         m_countdown.stop();
-    else
-        m_countdown.start();
+    }
     Q_EMIT countdownChanged(countdownText());
 }
 
@@ -135,8 +145,7 @@ QString WatcherController::status() const
 
 QString WatcherController::countdownText() const
 {
-    const bool held = !m_countdown.isActive() && !m_runner.isRunning();
-    return u"%1 s"_s.arg(m_remaining) + (held ? u" [paused]"_s : QString());
+    return u"%1 s"_s.arg(m_remaining) + (m_held ? u" [paused]"_s : QString());
 }
 
 bool WatcherController::save(const WatchList &list)

@@ -85,6 +85,7 @@ private:
     void startPass();
     void onPassEnded(int result);
     void onTick();
+    void runCountdown();
     void runPostExecution(const QString &sfvPath, const QString &firstVolumePath);
     bool save(const WatchList &list);
     int reScanDelay() const;
@@ -95,4 +96,6 @@ private:
     QString m_postExecution;
     QTimer m_countdown;
     int m_remaining = 0;
+    // Only the user holds the countdown; between passes it merely waits.
+    bool m_held = false;
 };
