@@ -24,7 +24,7 @@ ProgressMarker ProgressMarker::parse(QByteArrayView bytes)
     LineReader reader(bytes, LineReader::LoneCr::EndsLine);
     for (QByteArrayView text; reader.next(text);) {
         if (text.startsWith(';')) {
-            section = &marker.sectionNamed(QString::fromUtf8(text.sliced(1)));
+            section = &marker.sectionNamed(ListedText::decode(text.sliced(1)));
             continue;
         }
         if (!section)
@@ -32,6 +32,9 @@ ProgressMarker ProgressMarker::parse(QByteArrayView bytes)
         ListedText::Split split = ListedText::splitAtLastSpace(text);
         section->lines.append(Line { std::move(split.name), split.value != u"0"_s });
     }
+    // Without lines there is nothing to write without a list name.
+    marker.m_sections.removeIf(
+        [](const Section &section) { return section.list.isEmpty() && section.lines.isEmpty(); });
     return marker;
 }
 

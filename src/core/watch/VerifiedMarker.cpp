@@ -21,7 +21,7 @@ VerifiedMarker::Finished VerifiedMarker::parse(QByteArrayView bytes)
     LineReader reader(bytes, LineReader::LoneCr::EndsLine);
     for (QByteArrayView line; reader.next(line);) {
         if (!ListedText::isBlank(line))
-            finished.lists.append(QString::fromUtf8(line));
+            finished.lists.append(ListedText::decode(line));
     }
     finished.wholeFolder = finished.lists.isEmpty();
     return finished;

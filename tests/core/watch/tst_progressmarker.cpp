@@ -71,6 +71,12 @@ private Q_SLOTS:
             << QByteArray(";x.sfv\na 1\n;\nb 1\n")
             << Sections { { QString(), { { u"b"_s, true } } },
                    { u"x.sfv"_s, { { u"a"_s, true } } } };
+        QTest::newRow("no list name and no lines")
+            << QByteArray(";x.sfv\n;\n") << Sections { { u"x.sfv"_s, {} } };
+        QTest::newRow("a list name keeps its BOM, and Latin-1 is read")
+            << QByteArray(";\xef\xbb\xbf"
+                          "a.sfv\n;Caf\xe9.sfv\n")
+            << Sections { { u"\ufeffa.sfv"_s, {} }, { u"Café.sfv"_s, {} } };
         QTest::newRow("a list name keeps its spaces")
             << QByteArray("; My Movie.sfv \r\n") << Sections { { u" My Movie.sfv "_s, {} } };
         QTest::newRow("any text but 0 matched")
