@@ -132,25 +132,61 @@ private Q_SLOTS:
             QStringList({ u"/usr/bin/notify-me"_s, set, set + u"a.sfv"_s, set + u"a.rar"_s })));
     }
 
-    // A pass that fails ends like any other: the countdown goes on.
-    void failedPassEndsThePass()
+    // A set that cannot be checked is reported and the pass ends as any
+    // other: the countdown goes on.
+    void blockedSetDoesNotEndThePass()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads every file");
         watchOneSet();
-        QVERIFY(QFile::setPermissions(path(u"in/set/a.sfv"_s), QFile::Permissions()));
+        QVERIFY(QDir().mkpath(path(u"in/set/#####Velmo#####"_s)));
         setSetting(u"ReScan"_s, 300);
         auto controller = makeController();
         QSignalSpy ended(controller.get(), &WatcherController::passEnded);
-        QSignalSpy failed(controller.get(), &WatcherController::passFailed);
+        QSignalSpy failed(controller.get(), &WatcherController::setFailed);
         controller->LoadDirs();
         controller->start();
         QTRY_COMPARE(ended.size(), 1);
-        QCOMPARE(ended.at(0).at(0).toInt(), 0);
+        QCOMPARE(ended.at(0).at(0).toInt(), 1);
         QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toString(), path(u"in/set/a.sfv"_s));
         QCOMPARE(controller->status(), u"Idle"_s);
         QVERIFY(!controller->isPassRunning());
         QCOMPARE(controller->countdownText(), u"300 s"_s);
+    }
+
+    // When a pass has ended the countdown runs, and whoever asks then is
+    // not told it is held.
+    void countdownRunsWhenThePassEnds_data()
+    {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("pass ended") << false;
+        QTest::newRow("pass stopped") << true;
+    }
+    void countdownRunsWhenThePassEnds()
+    {
+        QFETCH(bool, stopped);
+        watchOneSet();
+        setSetting(u"ReScan"_s, 300);
+        auto controller = makeController();
+        QStringList atEnd;
+        connect(controller.get(), &WatcherController::passEnded, this,
+            [&] { atEnd.append(controller->countdownText()); });
+        QSignalSpy countdown(controller.get(), &WatcherController::countdownChanged);
+        controller->LoadDirs();
+        controller->start();
+        if (stopped)
+            controller->forceStop();
+        QTRY_COMPARE(atEnd.size(), 1);
+        QCOMPARE(atEnd, QStringList { u"300 s"_s });
+        for (const QList<QVariant> &text : std::as_const(countdown))
+            QVERIFY2(!text.first().toString().contains(u"paused"_s),
+                qPrintable(text.first().toString()));
+
+        // Held by the user, and free again after a pass.
+        controller->togglePause();
+        QCOMPARE(controller->countdownText(), u"300 s [paused]"_s);
+        controller->forceStart();
+        QTRY_COMPARE(atEnd.size(), 2);
+        QCOMPARE(atEnd.last(), u"300 s"_s);
     }
 
     void watchListChangesAreSaved()

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace Qt::StringLiterals;
@@ -138,7 +139,7 @@ private Q_SLOTS:
             QVERIFY2(!QFile::exists(path(done + ProgressMarker)), qPrintable(done));
         }
         QCOMPARE(read(u"in/broken/"_s + ProgressMarker),
-            "movie.part01.rar 1\r\nmovie.part02.rar 1\r\nmovie.part03.rar 0\r\n");
+            ";movie.sfv\r\nmovie.part01.rar 1\r\nmovie.part02.rar 1\r\nmovie.part03.rar 0\r\n");
         QVERIFY(!QFile::exists(path(u"in/broken/"_s + VerifiedMarker)));
 
         QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
@@ -197,6 +198,81 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(path(u"in/Show/"_s + VerifiedMarker)));
             QVERIFY(QFile::exists(path(u"in/Show/movie.sfv"_s)));
         }
+    }
+
+    // Folders where Velmo cannot keep its markers come first; each is
+    // reported once and the complete set after them is still extracted.
+    void blockedFoldersDoNotStopThePass()
+    {
+        const bool root = ::geteuid() == 0; // root writes into every folder
+        QStringList blocked { u"in/b-marker"_s };
+        if (!root)
+            blocked.prepend(u"in/a-read-only"_s);
+        for (const QString &folder : blocked)
+            QVERIFY(copyFolder(dataPath + u"/sfv/set5"_s, folder));
+        QVERIFY(QDir().mkpath(path(u"in/b-marker/"_s + ProgressMarker)));
+        if (!root)
+            QVERIFY(QFile::setPermissions(
+                path(u"in/a-read-only"_s), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/c-good"_s));
+        QVERIFY(watch(u"in"_s, u"out"_s));
+
+        const int status = velmo({ u"--headless"_s, u"--once"_s });
+        if (!root)
+            QFile::setPermissions(
+                path(u"in/a-read-only"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(status, 1); // a set could not be checked
+        QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
+        for (const QString &folder : blocked)
+            QCOMPARE(m_output.count(path(folder + u"/My Movie 2001.sfv"_s)), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/c-good/movie.bin"_s)), 60000);
+        QCOMPARE(read(u"in/c-good/"_s + VerifiedMarker), QByteArray("movie.sfv\r\n"));
+        for (const QString &folder : blocked)
+            QVERIFY(!QFile::exists(path(folder + u'/' + VerifiedMarker)));
+    }
+
+    // Two sets share a folder; the second completes a pass later and is
+    // handed over then, although the folder's first set is done.
+    void everySetOfAFolderIsHandedOver()
+    {
+        QVERIFY(copyFolder(dataPath + u"/sfv/set3"_s, u"in/both"_s));
+        QVERIFY(copyFolder(dataPath + u"/sfv/set5"_s, u"in/both"_s));
+        QVERIFY(watch(u"in"_s, u"out"_s));
+
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
+        QVERIFY(m_output.contains(
+            u"Set incomplete, checked again next pass: "_s + path(u"in/both/movie.sfv"_s)));
+        QCOMPARE(read(u"in/both/"_s + VerifiedMarker), QByteArray("My Movie 2001.sfv\r\n"));
+
+        QVERIFY(QFile::copy(
+            dataPath + u"/sfv/set1/movie.part03.rar"_s, path(u"in/both/movie.part03.rar"_s)));
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/both/movie.bin"_s))
+                && QFile::exists(path(u"out/both/My Movie 2001.bin"_s)),
+            60000);
+        QCOMPARE(
+            read(u"in/both/"_s + VerifiedMarker), QByteArray("My Movie 2001.sfv\r\nmovie.sfv\r\n"));
+        QVERIFY(!QFile::exists(path(u"in/both/"_s + ProgressMarker)));
+
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QVERIFY2(!m_output.contains(u"Tarvo started"_s), qPrintable(m_output));
+    }
+
+    // Lists saved by many tools end in an empty line; it names no file.
+    void listEndingInABlankLineCompletes()
+    {
+        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/new"_s));
+        QFile list(path(u"in/new/movie.sfv"_s));
+        QVERIFY(list.open(QIODevice::Append));
+        QVERIFY(list.write("\r\n \t\r\n") > 0);
+        list.close();
+        QVERIFY(watch(u"in"_s, u"out"_s));
+
+        QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
+        QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/new/movie.bin"_s)), 60000);
     }
 
     // A folder named to look like shell commands: the post-execution
@@ -263,7 +339,8 @@ private Q_SLOTS:
             out += QString::fromUtf8(running.readAll());
             return out.contains(text);
         };
-        QTRY_VERIFY(seen(u"Pass ended"_s));
+        // Nothing holds the countdown between passes.
+        QTRY_VERIFY2(seen(u"Pass ended; the next one in 300 s\n"_s), qPrintable(out));
 
         QVERIFY(m_home.write(u"in/set/a.txt"_s, "a"));
         QVERIFY(writeSfv(u"in/set"_s, u"a.sfv"_s, { u"a.txt"_s }));
@@ -274,8 +351,11 @@ private Q_SLOTS:
 
         QCOMPARE(velmo({ u"--scan-now"_s }), 0);
         QTRY_VERIFY(seen(u"nothing for Tarvo: "_s + path(u"in/set/"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            seen(QString()) ? out.count(u"Pass ended; the next one in 300 s\n"_s) : 0, 2, 20000);
+        QVERIFY2(!out.contains(u"[paused]"_s), qPrintable(out));
         QCOMPARE(velmo({ u"--pause"_s }), 0);
-        QTRY_VERIFY(seen(u"[paused]"_s));
+        QTRY_VERIFY(seen(u" s [paused]"_s));
         QCOMPARE(velmo({}), 0);
 
         ::kill(pid_t(running.processId()), SIGTERM);

@@ -236,8 +236,6 @@ int VelmoApp::watch(SingleInstance &instance)
 
     QObject::connect(&controller, &WatcherController::passStarted, qApp,
         [&] { log.AddInformation(u"Pass started"_s); });
-    QObject::connect(&controller, &WatcherController::passFailed, qApp,
-        [&](const QString &reason) { log.AddError(u"Pass failed: "_s + reason); });
     QObject::connect(&controller, &WatcherController::setComplete, qApp,
         [&](const QString &sfv, const QString &firstVolume) {
             log.AddInformation(u"Set complete: "_s + firstVolume
@@ -246,6 +244,12 @@ int VelmoApp::watch(SingleInstance &instance)
     QObject::connect(&controller, &WatcherController::setIncomplete, qApp, [&](const QString &sfv) {
         log.AddInformation(u"Set incomplete, checked again next pass: "_s + sfv);
     });
+    bool setFailed = false;
+    QObject::connect(&controller, &WatcherController::setFailed, qApp,
+        [&](const QString &, const QString &reason) {
+            setFailed = true;
+            log.AddError(reason);
+        });
     QObject::connect(
         &controller, &WatcherController::nothingToUnpack, qApp, [&](const QString &folder) {
             log.AddInformation(u"No archive in the complete set, nothing for Tarvo: "_s + folder);
@@ -308,5 +312,5 @@ int VelmoApp::watch(SingleInstance &instance)
     controller.stop();
     instance.stop();
     log.AddInformation(u"Velmo is ended"_s);
-    return once && passResult != 1 ? 1 : 0;
+    return once && (passResult != 1 || setFailed) ? 1 : 0;
 }

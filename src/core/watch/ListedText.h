@@ -18,4 +18,10 @@ struct Split
 // as UTF-8 when it is valid UTF-8, else as Latin-1 (lists made on Windows).
 Split splitAtLastSpace(QByteArrayView line);
 
+// The text as UTF-8 when it is valid UTF-8, else as Latin-1; a BOM is kept.
+QString decode(QByteArrayView text);
+
+// True when line holds nothing but white space (or nothing at all).
+bool isBlank(QByteArrayView line);
+
 } // namespace ListedText

@@ -15,7 +15,8 @@ QList<SfvList::Entry> SfvList::parse(QByteArrayView bytes)
     // A lone CR ends a line too, so no name carries one into the marker.
     LineReader lines(bytes, LineReader::LoneCr::EndsLine);
     for (QByteArrayView line; lines.next(line);) {
-        if (line.startsWith(';'))
+        // Lists often end in an empty line; it names no file.
+        if (line.startsWith(';') || ListedText::isBlank(line))
             continue;
         ListedText::Split split = ListedText::splitAtLastSpace(line);
         entries.append(Entry { std::move(split.name), std::move(split.value) });

@@ -23,7 +23,7 @@ public:
 
     SfvList() = delete;
 
-    // Every line that is not a comment is an entry, an empty one included.
+    // Every line that is neither a comment nor blank is an entry.
     static QList<Entry> parse(QByteArrayView bytes);
     // Nothing when the file cannot be read, is no regular file or is larger
     // than MaxSize; error then gets the reason.

@@ -73,10 +73,6 @@ void WatchCycle::run()
             m_outcome = Outcome::Aborted;
             Q_EMIT passAborted();
             return;
-        case Flow::Failed:
-            m_outcome = Outcome::Failed;
-            Q_EMIT passFailed(m_failure);
-            return;
         case Flow::Continue:
             break;
         }
@@ -107,11 +103,8 @@ WatchCycle::Flow WatchCycle::watchEntry(int index, const WatchEntry &entry)
             last = percent;
             Q_EMIT watchProgress(index, std::max(percent, 1));
         }
-        if (m_checkpoint.aborted())
+        if (m_checkpoint.aborted() || checkList(lists.at(i), entry) == Flow::Aborted)
             return Flow::Aborted;
-        const Flow flow = checkList(lists.at(i), entry);
-        if (flow != Flow::Continue)
-            return flow;
     }
     return Flow::Continue;
 }
@@ -129,12 +122,24 @@ WatchCycle::Flow WatchCycle::searchLists(
             Q_EMIT watchProgress(index, percent);
         }
         const WalkedFolder &folder = folders[std::size_t(i)];
+        if (folder.files.isEmpty())
+            continue;
+        QString error;
+        const std::optional<VerifiedMarker::Finished> finished
+            = setting(CreateNoCheckFileKey, 1) == 1 ? VerifiedMarker::read(folder.path, &error)
+                                                    : VerifiedMarker::Finished {};
         for (const QString &name : folder.files) {
             if (m_checkpoint.aborted())
                 return Flow::Aborted;
-            if (setting(CreateNoCheckFileKey, 1) == 1 && VerifiedMarker::existsIn(folder.path))
-                continue;
-            lists.append(folder.path + name);
+            const QString list = folder.path + name;
+            // Whether the set was handed over already is unknown: handing it
+            // over again could extract it twice.
+            if (!finished)
+                Q_EMIT setFailed(list,
+                    u"Cannot check %1: %2 is no marker Velmo can read (%3)"_s.arg(
+                        list, VerifiedMarker::pathIn(folder.path), error));
+            else if (!finished->covers(name))
+                lists.append(list);
         }
     }
     return Flow::Continue;
@@ -142,22 +147,38 @@ WatchCycle::Flow WatchCycle::searchLists(
 
 WatchCycle::Flow WatchCycle::checkList(const QString &sfvPath, const WatchEntry &entry)
 {
+    const QString folder = sfvPath.first(sfvPath.lastIndexOf(u'/') + 1);
+    const QString list = sfvPath.sliced(folder.size());
+    // Both markers keep a list's name on a line of its own.
+    if (list.contains(u'\n') || list.contains(u'\r')) {
+        Q_EMIT setFailed(sfvPath,
+            u"Cannot check %1: its name holds a line break, which Velmo cannot record"_s.arg(
+                sfvPath));
+        return Flow::Continue;
+    }
     QString error;
     const std::optional<QList<SfvList::Entry>> read = SfvList::read(sfvPath, &error);
-    if (!read)
-        return fail(u"Cannot read %1: %2"_s.arg(sfvPath, error));
+    if (!read) {
+        Q_EMIT setFailed(sfvPath, u"Cannot read %1: %2"_s.arg(sfvPath, error));
+        return Flow::Continue;
+    }
     if (m_checkpoint.aborted())
         return Flow::Aborted;
     const QList<SfvList::Entry> &entries = *read;
-    const QString folder = sfvPath.first(sfvPath.lastIndexOf(u'/') + 1);
+    const QString markerPath = ProgressMarker::pathIn(folder);
 
-    QList<int> statuses;
-    if (const std::optional<QList<ProgressMarker::Line>> marker = ProgressMarker::read(folder)) {
-        statuses = ProgressMarker::statusesFor(entries, *marker);
-    } else {
-        statuses = ProgressMarker::fresh(entries.size());
-        if (!ProgressMarker::write(folder, entries, statuses, &error))
-            return fail(u"Cannot write %1: %2"_s.arg(ProgressMarker::pathIn(folder), error));
+    ProgressMarker marker = ProgressMarker::read(folder).value_or(ProgressMarker());
+    const std::optional<QList<int>> kept = marker.statusesFor(list, entries);
+    QList<int> statuses = kept.value_or(ProgressMarker::fresh(entries.size()));
+    if (!kept) {
+        // A folder that cannot keep the progress is not read at all: every
+        // pass would read the whole set again for nothing.
+        marker.set(list, entries, statuses);
+        if (!marker.save(folder, &error)) {
+            Q_EMIT setFailed(
+                sfvPath, u"Cannot check %1: cannot write %2: %3"_s.arg(sfvPath, markerPath, error));
+            return Flow::Continue;
+        }
         if (m_checkpoint.aborted())
             return Flow::Aborted;
     }
@@ -178,13 +199,20 @@ WatchCycle::Flow WatchCycle::checkList(const QString &sfvPath, const WatchEntry 
         return Flow::Aborted;
 
     const bool complete = !statuses.contains(0);
-    const bool handedOver
-        = complete && handOver(sfvPath, folder, ListedFirstVolume(entries), names, entry);
-    if (!ProgressMarker::write(folder, entries, statuses, &error))
-        return fail(u"Cannot write %1: %2"_s.arg(ProgressMarker::pathIn(folder), error));
-    if (handedOver && setting(DeleteVelmoKey, 1) == 1)
-        ProgressMarker::remove(folder);
-    if (!complete)
+    // Kept before the hand-over: a folder that cannot take the progress
+    // cannot take the record that the set is done either, and the set
+    // would be handed over again on every pass.
+    marker.set(list, entries, statuses);
+    if (!marker.save(folder, &error)) {
+        Q_EMIT setFailed(sfvPath,
+            (complete ? u"Not handing over the complete set of %1: cannot write %2: %3"_s
+                      : u"Cannot keep what matched of %1: cannot write %2: %3"_s)
+                .arg(sfvPath, markerPath, error));
+        return Flow::Continue;
+    }
+    if (complete)
+        handOver(sfvPath, folder, ListedFirstVolume(entries), names, entry);
+    else
         Q_EMIT setIncomplete(sfvPath);
     return Flow::Continue;
 }
@@ -202,7 +230,7 @@ WatchCycle::Flow WatchCycle::verify(
     return Flow::Continue;
 }
 
-bool WatchCycle::handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
+void WatchCycle::handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
     ListedNameResolver &names, const WatchEntry &entry)
 {
     // Hand over the name as it is on disk: the list may spell it in another case.
@@ -218,11 +246,11 @@ bool WatchCycle::handOver(const QString &sfvPath, const QString &folder, const Q
         const TarvoCall tarvo = TarvoCommand(m_setup.velmoDir, request);
         if (!tarvo.refusal.isEmpty()) {
             Q_EMIT handOverRefused(firstVolumePath, tarvo.refusal);
-            return false;
+            return;
         }
         if (!m_starter.startDetached(tarvo.call.program, tarvo.call.arguments)) {
             Q_EMIT tarvoStartFailed(tarvo.call.program, tarvo.call.arguments);
-            return false;
+            return;
         }
         Q_EMIT tarvoStarted(tarvo.call.program, tarvo.call.arguments);
     }
@@ -238,20 +266,22 @@ bool WatchCycle::handOver(const QString &sfvPath, const QString &folder, const Q
         listPath.clear();
     }
     if (setting(DeleteVelmoKey, 1) == 1)
-        ProgressMarker::remove(folder);
+        ProgressMarker::removeList(folder, sfvPath.sliced(folder.size()));
     if (setting(CreateNoCheckFileKey, 1) == 1)
-        VerifiedMarker::createIn(folder);
+        recordDone(sfvPath, folder);
 
     Q_EMIT watchComplete(listPath, firstVolumePath);
     if (firstVolume.isEmpty())
         Q_EMIT nothingToUnpack(folder);
-    return true;
 }
 
-WatchCycle::Flow WatchCycle::fail(const QString &reason)
+void WatchCycle::recordDone(const QString &sfvPath, const QString &folder)
 {
-    m_failure = reason;
-    return Flow::Failed;
+    QString error;
+    if (!VerifiedMarker::addList(folder, sfvPath.sliced(folder.size()), &error))
+        Q_EMIT setFailed(sfvPath,
+            u"Cannot record %1 as done in %2: %3; it is handed over again next pass"_s.arg(
+                sfvPath, VerifiedMarker::pathIn(folder), error));
 }
 
 int WatchCycle::setting(const QString &key, int defaultValue) const

@@ -41,18 +41,17 @@ bool WatchRunner::start(const WatchSetup &setup)
     relay(&WatchCycle::fileProgress, &WatchRunner::fileProgress);
     relay(&WatchCycle::watchComplete, &WatchRunner::watchComplete);
     relay(&WatchCycle::setIncomplete, &WatchRunner::setIncomplete);
+    relay(&WatchCycle::setFailed, &WatchRunner::setFailed);
     relay(&WatchCycle::nothingToUnpack, &WatchRunner::nothingToUnpack);
     relay(&WatchCycle::tarvoStarted, &WatchRunner::tarvoStarted);
     relay(&WatchCycle::tarvoStartFailed, &WatchRunner::tarvoStartFailed);
     relay(&WatchCycle::handOverRefused, &WatchRunner::handOverRefused);
-    relay(&WatchCycle::passFailed, &WatchRunner::passFailed);
     relay(&WatchCycle::passFinished, &WatchRunner::passFinished);
     relay(&WatchCycle::passAborted, &WatchRunner::passAborted);
     // Connected after the relays, so the end arrives after the last report.
     const auto ended = [this, pass] { onCycleEnded(pass); };
     connect(m_cycle.get(), &WatchCycle::passFinished, this, ended, Qt::QueuedConnection);
     connect(m_cycle.get(), &WatchCycle::passAborted, this, ended, Qt::QueuedConnection);
-    connect(m_cycle.get(), &WatchCycle::passFailed, this, ended, Qt::QueuedConnection);
 
     m_thread.reset(QThread::create([cycle = m_cycle.get()] {
         // Verifying reads whole sets; like tarvo's jobs it yields to

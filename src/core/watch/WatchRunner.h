@@ -41,14 +41,14 @@ Q_SIGNALS:
     void fileProgress(int percent);
     void watchComplete(const QString &sfvPath, const QString &firstVolumePath);
     void setIncomplete(const QString &sfvPath);
+    void setFailed(const QString &sfvPath, const QString &reason);
     void nothingToUnpack(const QString &setFolder);
     void tarvoStarted(const QString &program, const QStringList &arguments);
     void tarvoStartFailed(const QString &program, const QStringList &arguments);
     void handOverRefused(const QString &firstVolumePath, const QString &reason);
-    void passFailed(const QString &reason);
     void passFinished();
     void passAborted();
-    // 1 when the pass went through the whole list, 0 when aborted or failed.
+    // 1 when the pass went through the whole list, 0 when aborted.
     void passEnded(int result);
 
 private:

@@ -19,8 +19,8 @@ WatcherController::WatcherController(Services services, QObject *parent)
     connect(&m_runner, &WatchRunner::passEnded, this, &WatcherController::onPassEnded);
     connect(&m_runner, &WatchRunner::watchProgress, this, &WatcherController::entryProgress);
     connect(&m_runner, &WatchRunner::fileProgress, this, &WatcherController::fileProgress);
-    connect(&m_runner, &WatchRunner::passFailed, this, &WatcherController::passFailed);
     connect(&m_runner, &WatchRunner::setIncomplete, this, &WatcherController::setIncomplete);
+    connect(&m_runner, &WatchRunner::setFailed, this, &WatcherController::setFailed);
     connect(&m_runner, &WatchRunner::nothingToUnpack, this, &WatcherController::nothingToUnpack);
     connect(&m_runner, &WatchRunner::tarvoStarted, this, &WatcherController::tarvoStarted);
     connect(&m_runner, &WatchRunner::tarvoStartFailed, this, &WatcherController::tarvoStartFailed);
@@ -75,6 +75,7 @@ void WatcherController::startPass()
 
 void WatcherController::forceStart()
 {
+    m_held = false;
     m_countdown.stop();
     Q_EMIT countdownChanged(u"0 s"_s);
     m_remaining = reScanDelay();
@@ -84,24 +85,29 @@ void WatcherController::forceStart()
 void WatcherController::forceStop()
 {
     m_runner.stop();
-    if (!m_countdown.isActive())
-        m_countdown.start();
+    runCountdown();
     Q_EMIT countdownChanged(countdownText());
 }
 
-// A failure ends the pass as a finished one does: the countdown runs again
-// instead of waiting for the user to stop a pass that is gone.
+// The countdown runs again before anyone hears of the end, so what they ask
+// of it then is the running countdown.
 void WatcherController::onPassEnded(int result)
 {
     m_runner.stop();
+    runCountdown();
     Q_EMIT statusChanged(status());
     for (int i = 0; i < m_list.size(); ++i)
         Q_EMIT entryProgress(i, 0);
     Q_EMIT fileProgress(0);
     Q_EMIT passEnded(result);
+    Q_EMIT countdownChanged(countdownText());
+}
+
+void WatcherController::runCountdown()
+{
+    m_held = false;
     if (!m_countdown.isActive())
         m_countdown.start();
-    Q_EMIT countdownChanged(countdownText());
 }
 
 void WatcherController::togglePause()
@@ -111,10 +117,12 @@ void WatcherController::togglePause()
         Q_EMIT statusChanged(status());
         return;
     }
-    if (m_countdown.isActive())
+    if (m_held) {
+        runCountdown();
+    } else {
+        m_held = true;
         m_countdown.stop();
-    else
-        m_countdown.start();
+    }
     Q_EMIT countdownChanged(countdownText());
 }
 
@@ -138,8 +146,7 @@ QString WatcherController::status() const
 
 QString WatcherController::countdownText() const
 {
-    const bool held = !m_countdown.isActive() && !m_runner.isRunning();
-    return u"%1 s"_s.arg(m_remaining) + (held ? u" [paused]"_s : QString());
+    return u"%1 s"_s.arg(m_remaining) + (m_held ? u" [paused]"_s : QString());
 }
 
 bool WatcherController::save(const WatchList &list)

@@ -69,11 +69,12 @@ Q_SIGNALS:
     void entryProgress(int index, int percent);
     void fileProgress(int percent);
     void passStarted();
-    // 1 after a whole pass, 0 after an abort or a failure.
+    // 1 after a whole pass, 0 after an abort.
     void passEnded(int result);
-    void passFailed(const QString &reason);
     void setComplete(const QString &sfvPath, const QString &firstVolumePath);
     void setIncomplete(const QString &sfvPath);
+    // A set that could not be checked or recorded; the pass went on.
+    void setFailed(const QString &sfvPath, const QString &reason);
     void nothingToUnpack(const QString &setFolder);
     void tarvoStarted(const QString &program, const QStringList &arguments);
     void tarvoStartFailed(const QString &program, const QStringList &arguments);
@@ -85,6 +86,7 @@ private:
     void startPass();
     void onPassEnded(int result);
     void onTick();
+    void runCountdown();
     void runPostExecution(const QString &sfvPath, const QString &firstVolumePath);
     bool save(const WatchList &list);
     int reScanDelay() const;
@@ -95,4 +97,6 @@ private:
     QString m_postExecution;
     QTimer m_countdown;
     int m_remaining = 0;
+    // Only the user holds the countdown; between passes it merely waits.
+    bool m_held = false;
 };

@@ -34,9 +34,13 @@ private Q_SLOTS:
         QTest::newRow("last line without line end") << QByteArray(
             "a.rar 1\r\nb.rar 2") << Entries { { u"a.rar"_s, u"1"_s }, { u"b.rar"_s, u"2"_s } };
         QTest::newRow("empty") << QByteArray() << Entries {};
-        QTest::newRow("only a line end") << QByteArray("\r\n") << Entries { {} };
-        QTest::newRow("empty line is an entry")
-            << QByteArray("a 1\n\nb 2\n") << Entries { { u"a"_s, u"1"_s }, {}, { u"b"_s, u"2"_s } };
+        QTest::newRow("only a line end") << QByteArray("\r\n") << Entries {};
+        QTest::newRow("ends in an empty line")
+            << QByteArray("a 1\r\n\r\n") << Entries { { u"a"_s, u"1"_s } };
+        QTest::newRow("blank lines are no entries") << QByteArray(
+            "a 1\n\n \t\nb 2\n\v\f\r\n  ") << Entries { { u"a"_s, u"1"_s }, { u"b"_s, u"2"_s } };
+        QTest::newRow("a space and a checksum is an entry")
+            << QByteArray(" 1\r\n") << Entries { { QString(), u"1"_s } };
         QTest::newRow("split at the last space")
             << QByteArray("My Movie 2001.part1.rar 9e2906ce\r\n")
             << Entries { { u"My Movie 2001.part1.rar"_s, u"9e2906ce"_s } };

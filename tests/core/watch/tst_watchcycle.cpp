@@ -29,7 +29,7 @@ struct Pass
     QStringList nothingToUnpack;
     QStringList notHandedOver; // first volume path, reason
     QList<QStringList> started; // program, arguments…
-    QStringList failed;
+    QStringList failed; // reasons
     QList<std::pair<int, int>> progress;
     int finished = 0;
     int aborted = 0;
@@ -105,8 +105,11 @@ private:
             });
         connect(&cycle, &WatchCycle::tarvoStartFailed, this,
             [&](const QString &program) { pass.notHandedOver << program << u"not started"_s; });
-        connect(&cycle, &WatchCycle::passFailed, this,
-            [&](const QString &reason) { pass.failed.append(reason); });
+        connect(
+            &cycle, &WatchCycle::setFailed, this, [&](const QString &list, const QString &reason) {
+                QVERIFY2(reason.contains(list), qPrintable(reason));
+                pass.failed.append(reason);
+            });
         connect(&cycle, &WatchCycle::watchProgress, this, [&](int index, int percent) {
             pass.progress.append({ index, percent });
         });
@@ -181,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(pass.finished, 1);
         QCOMPARE(pass.progress.last(), (std::pair { 0, 100 }));
         QVERIFY(!QFile::exists(ProgressMarker::pathIn(show)));
-        QVERIFY(VerifiedMarker::existsIn(show));
+        QCOMPARE(TestFiles::read(VerifiedMarker::pathIn(show)), list.toUtf8() + "\r\n");
     }
 
     void incompleteSetRechecksOnlyUnmatchedFiles()
@@ -193,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(first.complete.isEmpty());
         QVERIFY(first.started.isEmpty());
         QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
-            QByteArray("movie.part01.rar 1\r\nmovie.part02.rar 0\r\nmovie.part03.rar 1\r\n"));
+            QByteArray(";movie.sfv\r\nmovie.part01.rar 1\r\nmovie.part02.rar 0\r\n"
+                       "movie.part03.rar 1\r\n"));
 
         // Spoil a matched file and correct the list: the next pass trusts
         // the marker for part01 and reads part02 alone.
@@ -212,7 +216,8 @@ private Q_SLOTS:
         QVERIFY(copySet(u"set3"_s, show));
         QCOMPARE(run(setup()).incomplete, QStringList { show + u"movie.sfv"_s });
         QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
-            QByteArray("movie.part01.rar 1\r\nmovie.part02.rar 1\r\nmovie.part03.rar 0\r\n"));
+            QByteArray(";movie.sfv\r\nmovie.part01.rar 1\r\nmovie.part02.rar 1\r\n"
+                       "movie.part03.rar 0\r\n"));
 
         QVERIFY(QFile::copy(QStringLiteral(TARVO_TEST_DATA "/sfv/set1/movie.part03.rar"),
             show + u"movie.part03.rar"_s));
@@ -239,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(pass.complete, (QList<QStringList> { { album + u"album.sfv"_s, album } }));
         QCOMPARE(pass.nothingToUnpack, QStringList { album });
         QVERIFY(pass.started.isEmpty());
-        QVERIFY(VerifiedMarker::existsIn(album));
+        QVERIFY(QFile::exists(VerifiedMarker::pathIn(album)));
         QCOMPARE(pass.finished, 1);
     }
 
@@ -326,11 +331,12 @@ private Q_SLOTS:
             QCOMPARE(pass.notHandedOver,
                 (QStringList { tarvoStarts ? show + u"movie.part01.rar"_s : m_tarvo, reason }));
             QVERIFY(pass.complete.isEmpty());
-            QVERIFY(!VerifiedMarker::existsIn(show));
+            QVERIFY(!QFile::exists(VerifiedMarker::pathIn(show)));
             QVERIFY(QFile::exists(show + u"movie.sfv"_s));
             // What matched is kept, so the next pass need not read it again.
             QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
-                QByteArray("movie.part01.rar 1\r\nmovie.part02.rar 1\r\nmovie.part03.rar 1\r\n"));
+                QByteArray(";movie.sfv\r\nmovie.part01.rar 1\r\nmovie.part02.rar "
+                           "1\r\nmovie.part03.rar 1\r\n"));
         }
 
         m_starter.setStarts(true);
@@ -338,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(pass.started, QList<QStringList> { handedOver(show, u"movie.part01.rar"_s) });
         QCOMPARE(pass.complete,
             (QList<QStringList> { { show + u"movie.oldsfv"_s, show + u"movie.part01.rar"_s } }));
-        QVERIFY(VerifiedMarker::existsIn(show));
+        QVERIFY(QFile::exists(VerifiedMarker::pathIn(show)));
         QVERIFY(!QFile::exists(ProgressMarker::pathIn(show)));
     }
 
@@ -362,15 +368,51 @@ private Q_SLOTS:
         setSetting(u"CreateNoCheckFile"_s, createNoCheckFile);
         const QString show = m_in + u"/Show/"_s;
         QVERIFY(copySet(u"set1"_s, show));
+        // Empty, as earlier versions left it: the whole folder is done.
         if (markerBefore)
-            QVERIFY(VerifiedMarker::createIn(show));
+            QVERIFY(TestFiles::write(VerifiedMarker::pathIn(show), QByteArray()));
 
         QCOMPARE(run(setup()).started.size(), firstHandsOver ? 1 : 0);
-        QCOMPARE(VerifiedMarker::existsIn(show), markerBefore || createNoCheckFile == 1);
+        QCOMPARE(
+            QFile::exists(VerifiedMarker::pathIn(show)), markerBefore || createNoCheckFile == 1);
         QCOMPARE(run(setup()).started.size(), secondHandsOver ? 1 : 0);
     }
 
-    void listsSharingAFolderShareTheMarker()
+    // The verified marker names the lists that are done, so a second set
+    // in the folder is still handed over once its last file arrives.
+    void everyListOfAFolderIsHandedOver()
+    {
+        const QString show = m_in + u"/Show/"_s;
+        QVERIFY(copySet(u"set1"_s, show));
+        QVERIFY(QFile::remove(show + u"movie.sfv"_s));
+        QVERIFY(TestFiles::write(show + u"a.sfv"_s, "movie.part01.rar ee4b9964\r\n"));
+        QVERIFY(TestFiles::write(show + u"b.sfv"_s,
+            "movie.part02.rar 778584e0\r\nlate.rar " + TestFiles::crcText("late")
+                + "\r\nmovie.part03.rar c20f86e4\r\n"));
+
+        const Pass first = run(setup());
+        QCOMPARE(first.started, QList<QStringList> { handedOver(show, u"movie.part01.rar"_s) });
+        QCOMPARE(first.incomplete, QStringList { show + u"b.sfv"_s });
+        QCOMPARE(TestFiles::read(VerifiedMarker::pathIn(show)), QByteArray("a.sfv\r\n"));
+        QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
+            QByteArray(";b.sfv\r\nmovie.part02.rar 1\r\nlate.rar 0\r\nmovie.part03.rar 1\r\n"));
+
+        QVERIFY(TestFiles::write(show + u"late.rar"_s, "late"));
+        const Pass second = run(setup());
+        QCOMPARE(second.started, QList<QStringList> { handedOver(show, u"late.rar"_s) });
+        QVERIFY(second.incomplete.isEmpty());
+        QCOMPARE(TestFiles::read(VerifiedMarker::pathIn(show)), QByteArray("a.sfv\r\nb.sfv\r\n"));
+        QVERIFY(!QFile::exists(ProgressMarker::pathIn(show)));
+
+        const Pass third = run(setup());
+        QVERIFY(third.complete.isEmpty());
+        QVERIFY(third.incomplete.isEmpty());
+        QCOMPARE(third.finished, 1);
+    }
+
+    // Checking one list of a folder leaves the other's progress alone: a
+    // file of b.sfv that matched is not read again.
+    void listsSharingAFolderKeepTheirOwnProgress()
     {
         setSetting(u"CreateNoCheckFile"_s, 0);
         setSetting(u"DeleteVelmo"_s, 0);
@@ -387,7 +429,9 @@ private Q_SLOTS:
             QCOMPARE(pass.complete.first().first(), show + u"a.sfv"_s);
             QCOMPARE(pass.incomplete, QStringList { show + u"b.sfv"_s });
             QCOMPARE(TestFiles::read(ProgressMarker::pathIn(show)),
-                QByteArray("movie.part02.rar 1\r\nextra.rar 0\r\nmovie.part03.rar 1\r\n"));
+                QByteArray(";a.sfv\r\nmovie.part01.rar 1\r\n;b.sfv\r\nmovie.part02.rar 1\r\n"
+                           "extra.rar 0\r\nmovie.part03.rar 1\r\n"));
+            QVERIFY(TestFiles::write(show + u"movie.part02.rar"_s, "spoilt"));
         }
     }
 
@@ -444,67 +488,110 @@ private Q_SLOTS:
         QVERIFY(pass.started.isEmpty());
     }
 
-    void failureEndsThePass_data()
+    // A set that cannot be checked, or whose state cannot be kept, is
+    // reported and left; the sets after it are still handed over.
+    void oneSetNeverStopsThePass_data()
     {
-        QTest::addColumn<bool>("listGone");
-        QTest::newRow("list cannot be read") << true;
-        QTest::newRow("marker cannot be written") << false;
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<bool>("handedOver");
+        QTest::newRow("list cannot be read") << u"list gone"_s << false;
+        QTest::newRow("list named with a line break") << u"line break"_s << false;
+        QTest::newRow("folder in the progress marker's place") << u"progress"_s << false;
+        QTest::newRow("folder in the verified marker's place") << u"verified"_s << false;
+        QTest::newRow("read-only folder") << u"read-only"_s << false;
+        QTest::newRow("progress cannot be kept after the check") << u"progress later"_s << false;
+        QTest::newRow("done cannot be recorded after the check") << u"verified later"_s << true;
     }
-    void failureEndsThePass()
+    void oneSetNeverStopsThePass()
     {
-        QFETCH(bool, listGone);
+        QFETCH(QString, blocker);
+        QFETCH(bool, handedOver);
+        if (blocker == u"read-only"_s && ::geteuid() == 0)
+            QSKIP("root writes into every folder");
         QVERIFY(copySet(u"set1"_s, m_in + u"/A"_s));
         QVERIFY(copySet(u"set5"_s, m_in + u"/B"_s));
-        const QString listB = m_in + u"/B/My Movie 2001.sfv"_s;
-        QString named;
-        if (listGone) {
+        QVERIFY(copySet(u"set4"_s, m_in + u"/C"_s));
+        const QString b = m_in + u"/B/"_s;
+        QString list = b + u"My Movie 2001.sfv"_s;
+        const QString progress = ProgressMarker::pathIn(b);
+        const QString verified = VerifiedMarker::pathIn(b);
+        QString named = list;
+        if (blocker == u"list gone"_s) {
             // Found by the search, gone when its turn comes.
-            m_onFileProgress = [&](int) { QFile::remove(listB); };
-            named = listB;
+            m_onFileProgress = [&](int) { QFile::remove(list); };
+        } else if (blocker == u"line break"_s) {
+            QVERIFY(QFile::rename(list, b + u"My\nMovie.sfv"_s));
+            list = b + u"My\nMovie.sfv"_s;
+            named = list;
+        } else if (blocker == u"progress"_s) {
+            QVERIFY(QDir().mkpath(progress));
+            named = progress;
+        } else if (blocker == u"verified"_s) {
+            QVERIFY(QDir().mkpath(verified));
+            named = verified;
+        } else if (blocker == u"read-only"_s) {
+            QVERIFY(QFile::setPermissions(b, QFile::ReadOwner | QFile::ExeOwner));
+            named = progress;
         } else {
-            named = ProgressMarker::pathIn(m_in + u"/B/"_s);
-            QVERIFY(QDir().mkpath(named));
+            // Blocked once B's check has begun, which writes its progress.
+            const QString marker = blocker == u"progress later"_s ? progress : verified;
+            named = marker;
+            m_onFileProgress = [&, marker](int) {
+                if (QFileInfo(progress).isFile() && !QFileInfo::exists(verified)) {
+                    QFile::remove(marker);
+                    QDir().mkpath(marker);
+                }
+            };
         }
 
         const Pass pass = run(setup());
+        QFile::setPermissions(b, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(pass.finished, 1);
+        QCOMPARE(pass.aborted, 0);
         QCOMPARE(pass.failed.size(), 1);
         QVERIFY2(pass.failed.first().contains(named), qPrintable(pass.failed.first()));
-        QCOMPARE(pass.finished, 0);
-        QCOMPARE(pass.aborted, 0);
-        QCOMPARE(pass.complete.size(), 1); // A, checked before B
+        QStringList complete;
+        for (const QStringList &set : pass.complete)
+            complete.append(set.first());
+        QStringList expected { m_in + u"/A/movie.sfv"_s, m_in + u"/C/movie.sfv"_s };
+        if (handedOver)
+            expected.insert(1, list);
+        QCOMPARE(complete, expected);
+        QCOMPARE(pass.started.size(), expected.size());
+        QCOMPARE(QFileInfo(verified).isFile(), false);
     }
 
     void runnerRelaysThePassAndItsEnd_data()
     {
-        QTest::addColumn<bool>("fails");
-        QTest::addColumn<int>("result");
-        QTest::newRow("normal end") << false << 1;
-        QTest::newRow("failure") << true << 0;
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("normal end") << false;
+        QTest::newRow("a set that cannot be checked") << true;
     }
     void runnerRelaysThePassAndItsEnd()
     {
-        QFETCH(bool, fails);
-        QFETCH(int, result);
+        QFETCH(bool, blocked);
         const QString show = m_in + u"/Show/"_s;
         QVERIFY(copySet(u"set1"_s, show));
-        if (fails)
+        if (blocked)
             QVERIFY(QDir().mkpath(ProgressMarker::pathIn(show)));
 
         WatchRunner runner(m_starter);
         QSignalSpy ended(&runner, &WatchRunner::passEnded);
         QSignalSpy finished(&runner, &WatchRunner::passFinished);
-        QSignalSpy failed(&runner, &WatchRunner::passFailed);
+        QSignalSpy failed(&runner, &WatchRunner::setFailed);
         QSignalSpy started(&runner, &WatchRunner::tarvoStarted);
         QVERIFY(runner.start(setup()));
         QVERIFY(runner.isRunning());
         QVERIFY(!runner.start(setup()));
         QVERIFY(ended.wait(60000));
-        QCOMPARE(ended.first().first().toInt(), result);
+        QCOMPARE(ended.first().first().toInt(), 1);
         QVERIFY(!runner.isRunning());
-        QCOMPARE(finished.size(), fails ? 0 : 1);
-        QCOMPARE(failed.size(), fails ? 1 : 0);
-        QCOMPARE(started.size(), fails ? 0 : 1);
-        if (!fails) {
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(failed.size(), blocked ? 1 : 0);
+        QCOMPARE(started.size(), blocked ? 0 : 1);
+        if (blocked) {
+            QCOMPARE(failed.first().first().toString(), show + u"movie.sfv"_s);
+        } else {
             QCOMPARE(started.first().at(1).toStringList(),
                 handedOver(show, u"movie.part01.rar"_s).mid(1));
             // Started from the worker, which runs at nice 5 or lower priority.
