@@ -2,6 +2,7 @@
 
 #include "FakeJob.h"
 #include "common/QuestionAsker.h"
+#include "extract/PathInFolder.h"
 #include "extract/SetVolumes.h"
 #include "extract/WaitingJobs.h"
 #include "platform/Trash.h"
@@ -29,11 +30,17 @@ public:
         return std::any_of(archives.cbegin(), archives.cend(),
             [&](const QString &archive) { return SetVolumes(archive).contains(path); });
     }
-    bool IsDestinationWaiting(const QString &path, int row) const override
+    bool IsDestinationWaiting(const QString &folder, int row) const override
     {
         askedRows << row;
         return std::any_of(destinations.cbegin(), destinations.cend(),
-            [&](const QString &destination) { return destination.contains(path); });
+            [&](const QString &destination) { return IsPathInFolder(destination, folder); });
+    }
+    bool IsArchiveFolderWaiting(const QString &folder, int row) const override
+    {
+        askedRows << row;
+        return std::any_of(archives.cbegin(), archives.cend(),
+            [&](const QString &archive) { return IsPathInFolder(archive, folder); });
     }
 
     QStringList archives;
@@ -603,7 +610,7 @@ private Q_SLOTS:
         QVERIFY(bench.log.entries().isEmpty());
         QVERIFY(devLog().contains(
             u"Renamed directory "_s + bench.path(from) + u" to "_s + bench.path(to)));
-        QCOMPARE(bench.queue.askedRows, QList<int> { 3 });
+        QCOMPARE(bench.queue.askedRows, (QList<int> { 3, 3 }));
     }
 
     void renamingRefused_data()
@@ -654,21 +661,41 @@ private Q_SLOTS:
         QCOMPARE(bench.log.entries(), QStringList { u"*Error*: |"_s + line + u"|0,0,0"_s });
     }
 
-    void waitingDestinationIsNotRenamed()
+    // A waiting job that extracts into the folder, or reads its archive from
+    // it, keeps the folder's name; a lookalike folder does not.
+    void waitingJobKeepsTheFolderName_data()
     {
+        QTest::addColumn<QString>("waitingArchive");
+        QTest::addColumn<QString>("waitingDestination");
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("destination below") << QString() << u"dl/Movie/CD2"_s << false;
+        QTest::newRow("destination spelt otherwise") << QString() << u"dl/./Movie//"_s << false;
+        QTest::newRow("archive below") << u"dl/Movie/CD2/cd2.rar"_s << u"out/cd2"_s << false;
+        QTest::newRow("archive through a link") << u"link/CD2/cd2.rar"_s << u"out/cd2"_s << false;
+        QTest::newRow("lookalike destination") << QString() << u"dl/Movie 2"_s << true;
+        QTest::newRow("lookalike archive folder") << u"dl/Movie 2/a.rar"_s << u"out/a"_s << true;
+    }
+    void waitingJobKeepsTheFolderName()
+    {
+        QFETCH(QString, waitingArchive);
+        QFETCH(QString, waitingDestination);
+        QFETCH(bool, renamed);
         Bench bench;
         bench.set(u"RenameDirectory"_s, 1);
-        create(bench.work.path(), { u"dl/Movie/CD1/a.avi"_s });
+        create(bench.work.path(), { u"dl/Movie/CD1/a.avi"_s, u"dl/Movie/CD2/cd2.rar"_s });
+        QVERIFY(QFile::link(bench.path(u"dl/Movie"_s), bench.path(u"link"_s)));
         bench.extracted(u"dl/Movie.part1.rar"_s, u"dl/Movie/CD1"_s);
-        bench.queue.destinations = { bench.path(u"dl/Movie/CD2"_s) };
-        const QStringList before = tree(bench.work.path());
+        if (!waitingArchive.isEmpty())
+            bench.queue.archives = { bench.path(waitingArchive) };
+        bench.queue.destinations = { bench.path(waitingDestination) };
 
         bench.cleanup.renameDirectory(bench.job, bench.queue);
 
-        QCOMPARE(tree(bench.work.path()), before);
+        QCOMPARE(QFileInfo::exists(bench.path(u"dl/Movie"_s)), !renamed);
         QVERIFY(bench.log.entries().isEmpty());
-        QVERIFY(devLog().contains(
-            u"Directory "_s + bench.path(u"dl/Movie"_s) + u" existed down in the list"_s));
+        QCOMPARE(devLog().contains(
+                     u"Directory "_s + bench.path(u"dl/Movie"_s) + u" existed down in the list"_s),
+            !renamed);
     }
 };
 

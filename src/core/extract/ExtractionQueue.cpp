@@ -5,6 +5,7 @@
 #include "common/MainWindowSignals.h"
 #include "common/QuestionAsker.h"
 #include "common/SettingsStore.h"
+#include "extract/PathInFolder.h"
 #include "extract/QueueStore.h"
 #include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
@@ -337,25 +338,32 @@ bool ExtractionQueue::IsExtracting() const
         m_jobs.begin(), m_jobs.end(), [](const auto &job) { return !job->info.finished; });
 }
 
-bool ExtractionQueue::isWaiting(const QString &path, int row, bool archive) const
+bool ExtractionQueue::anyWaiting(
+    int row, const std::function<bool(const ThreadInfo &)> &matches) const
 {
     const std::lock_guard lock(m_lock);
     return std::any_of(m_jobs.begin(), m_jobs.end(), [&](const auto &job) {
         const ThreadInfo &info = job->info;
-        return info.row != row && !info.finished && info.waiting
-            && (archive ? SetVolumes(info.archive).contains(path)
-                        : info.destination.contains(path));
+        return info.row != row && !info.finished && info.waiting && matches(info);
     });
 }
 
 bool ExtractionQueue::IsArchiveWaiting(const QString &path, int row) const
 {
-    return isWaiting(path, row, true);
+    return anyWaiting(
+        row, [&](const ThreadInfo &info) { return SetVolumes(info.archive).contains(path); });
 }
 
-bool ExtractionQueue::IsDestinationWaiting(const QString &path, int row) const
+bool ExtractionQueue::IsDestinationWaiting(const QString &folder, int row) const
 {
-    return isWaiting(path, row, false);
+    return anyWaiting(
+        row, [&](const ThreadInfo &info) { return IsPathInFolder(info.destination, folder); });
+}
+
+bool ExtractionQueue::IsArchiveFolderWaiting(const QString &folder, int row) const
+{
+    return anyWaiting(
+        row, [&](const ThreadInfo &info) { return IsPathInFolder(info.archive, folder); });
 }
 
 QList<ExtractionQueue::Row> ExtractionQueue::rows() const

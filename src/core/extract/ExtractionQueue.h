@@ -1,14 +1,15 @@
 #pragma once
 
+#include "common/PauseGate.h"
 #include "extract/ArchiveQueue.h"
 #include "extract/ExtractJob.h"
 #include "extract/JobEvents.h"
-#include "common/PauseGate.h"
 #include "extract/WaitingJobs.h"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -66,11 +67,11 @@ public:
     bool IsExtracting() const;
     bool IsAborting() const { return m_aborting; }
 
-    // Asked from a job's thread during its cleanup: is a job other than
-    // row's, unfinished and waiting, using an archive (or destination)
-    // that contains path?
+    // Asked from a job's thread during its cleanup about the jobs other than
+    // row's that are unfinished and waiting (see WaitingJobs).
     bool IsArchiveWaiting(const QString &path, int row) const override;
-    bool IsDestinationWaiting(const QString &path, int row) const override;
+    bool IsDestinationWaiting(const QString &folder, int row) const override;
+    bool IsArchiveFolderWaiting(const QString &folder, int row) const override;
 
     QList<Row> rows() const;
     int rowOf(quint64 id) const;
@@ -106,7 +107,8 @@ private:
     bool releasePass();
     void stopJob(Job &job);
     void renumber();
-    bool isWaiting(const QString &path, int row, bool archive) const;
+    // Does a job other than row's, unfinished and waiting, match?
+    bool anyWaiting(int row, const std::function<bool(const ThreadInfo &)> &matches) const;
     int settingOf(const char *key, int defaultValue) const;
     Job *find(quint64 id) const;
     std::vector<Job *> snapshot() const;

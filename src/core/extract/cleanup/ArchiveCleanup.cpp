@@ -231,8 +231,10 @@ void ArchiveCleanup::renameDirectory(const ThreadInfo &job, const WaitingJobs &q
         }
     }
 
+    // A waiting job that extracts into the folder, or reads its archive
+    // from it, would find nothing there once it is renamed.
     const QString from = parent + u'/' + name;
-    if (queue.IsDestinationWaiting(from, job.row)) {
+    if (queue.IsDestinationWaiting(from, job.row) || queue.IsArchiveFolderWaiting(from, job.row)) {
         LOG_DEVINFO("Directory %s existed down in the list", qUtf8Printable(from));
         return;
     }
