@@ -211,7 +211,8 @@ int creationFailure(
         return Refused;
     }
     hooks.tell(u"Could not create "_s + result.reason);
-    return Disk;
+    // Only a full disk is told as one.
+    return result.error == ENOSPC || result.error == EDQUOT ? Disk : CannotCreate;
 }
 
 // Where an entry's data goes.
@@ -920,10 +921,8 @@ int Extract(const QString &archivePath, const QString &destination, const Callba
         return archive.code;
     const Hooks hooks(callbacks);
     SafeDestination target(destination, callbacks.writer);
-    if (const SafeDestination::Result opened = target.open(); !opened.ok()) {
-        hooks.tell(u"Could not create "_s + opened.reason);
-        return Disk;
-    }
+    if (const SafeDestination::Result opened = target.open(); !opened.ok())
+        return creationFailure(hooks, destination, opened);
     Extractor extractor(archive, target, hooks);
     return extractor.run();
 }
