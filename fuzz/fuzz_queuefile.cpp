@@ -1,6 +1,8 @@
 // libFuzzer target for queue files: any bytes decode as records, and a
-// record that can be stored again comes back unchanged.
+// record that can be stored again comes back unchanged. The same bytes read
+// as the file of long paths beside a queue file merge without losing a job.
 
+#include "extract/queuefile/LongPaths.h"
 #include "extract/queuefile/QueueRecord.h"
 
 #include <cstddef>
@@ -36,5 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (QueueRecord::encode(QueueRecord::decode(encoded.constData())) != encoded)
             std::abort();
     }
+
+    const QList<LongPaths::Job> longJobs = LongPaths::decode(contents);
+    for (const LongPaths::Job &job : longJobs) {
+        if (job.position < 0 || job.record.result < 0 || job.record.result > 2)
+            std::abort();
+    }
+    if (LongPaths::decode(LongPaths::encode(longJobs)) != longJobs)
+        std::abort();
+    if (LongPaths::merge(records, longJobs).size() != records.size() + longJobs.size())
+        std::abort();
     return 0;
 }

@@ -21,7 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Jobs of archives of no known kind go straight to the cleanup steps; this
+// Jobs of archives of no known kind go straight to the cleanup steps once
+// their file is found; this
 // cleanup holds each job there until the test lets it go, and records what
 // ran when.
 class GatedCleanup final : public CleanupSteps
@@ -120,6 +121,8 @@ private:
 
     void add(const QString &name, int preset = 0)
     {
+        // A job looks for its archive file first.
+        QFile(path(name)).open(QIODevice::WriteOnly);
         m_queue->AddExtraction(path(name), QString(), preset, true);
     }
 

@@ -20,8 +20,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Jobs of no archive kind go straight here; holding them keeps the first
-// job running, so the rows show what was loaded until the queue ends.
+// Jobs of no archive kind go straight here once their file is found;
+// holding them keeps the first job running, so the rows show what was
+// loaded until the queue ends.
 class HoldingCleanup final : public CleanupSteps
 {
 public:
@@ -98,6 +99,31 @@ private:
 
     QString folder() const { return m_dir->filePath(u"queues"_s); }
 
+    // Another run on the same folder, its clock stopped in one second.
+    struct Run
+    {
+        explicit Run(TestQueueFiles &test)
+            : files(test.folder(), *test.m_log,
+                [] { return QDateTime(QDate(2009, 3, 14), QTime(8, 5, 9)); })
+            , queue(JobServices { *test.m_log, *test.m_settings, test.m_unzip, test.m_cleanup,
+                        nullptr, QString() },
+                  ExtractionQueue::Owner { test.m_owner, test.m_owner, files })
+        {
+            files.attach(queue);
+        }
+        QueueFiles files;
+        ExtractionQueue queue;
+    };
+
+    // An empty file of that name that a job can find.
+    QString archive(const QString &name) const
+    {
+        const QString path = m_dir->filePath(u"in/"_s + name);
+        QDir().mkpath(m_dir->filePath(u"in"_s));
+        QFile(path).open(QIODevice::WriteOnly);
+        return path;
+    }
+
     void add(const QString &archive, const QString &destination, int preset = 0)
     {
         m_queue->AddExtraction(archive, destination, preset, false);
@@ -153,9 +179,9 @@ private Q_SLOTS:
 
     void savesTheRecordLayoutByteForByte()
     {
-        add(u"/nonexistent/a.txt"_s, u"/out/a"_s);
-        add(u"/nonexistent/Résumé 日本語.rar"_s, u"/out/ü"_s, 1);
-        add(u"/nonexistent/c.txt"_s, u"/out/c"_s, 2);
+        add(archive(u"a.txt"_s), u"/out/a"_s);
+        add(archive(u"Résumé 日本語.rar"_s), u"/out/ü"_s, 1);
+        add(archive(u"c.txt"_s), u"/out/c"_s, 2);
         m_files->SaveQueue();
 
         const QString saved = m_files->currentFile();
@@ -163,9 +189,9 @@ private Q_SLOTS:
         const QRegularExpression stamp(
             u"^\\d{4}\\.\\d{2}\\.\\d{2} @ \\d{2}\\.\\d{2}\\.\\d{2}\\.upq$"_s);
         QVERIFY2(stamp.match(QFileInfo(saved).fileName()).hasMatch(), qUtf8Printable(saved));
-        const QByteArray expected = record(u"/nonexistent/a.txt"_s, u"/out/a"_s, 0)
-            + record(u"/nonexistent/Résumé 日本語.rar"_s, u"/out/ü"_s, 1)
-            + record(u"/nonexistent/c.txt"_s, u"/out/c"_s, 2);
+        const QByteArray expected = record(archive(u"a.txt"_s), u"/out/a"_s, 0)
+            + record(archive(u"Résumé 日本語.rar"_s), u"/out/ü"_s, 1)
+            + record(archive(u"c.txt"_s), u"/out/c"_s, 2);
         QCOMPARE(expected.size(), 3126);
         QCOMPARE(contentsOf(saved), expected);
         QVERIFY(m_log->errors().isEmpty());
@@ -182,49 +208,47 @@ private Q_SLOTS:
         QFETCH(bool, ignoreResult);
         const QString longest = u'/' + QString(258, u'x');
         const QString full = u'/' + QString(259, u'y'); // no NUL within the field
-        const QByteArray contents = record(u"/nonexistent/first.txt"_s, u"/out/1"_s, 0)
-            + record(u"/nonexistent/Résumé 日本語.txt"_s, u"/out/ü"_s, 1, 7, 'j')
-            + record(u"/nonexistent/failed.txt"_s, longest, 2)
-            + record(u"/nonexistent/damaged.txt"_s, u"/out/d"_s, char(0xff))
+        const QByteArray contents = record(archive(u"first.txt"_s), u"/out/1"_s, 0)
+            + record(archive(u"Résumé 日本語.txt"_s), u"/out/ü"_s, 1, 7, 'j')
+            + record(archive(u"failed.txt"_s), longest, 2)
+            + record(archive(u"damaged.txt"_s), u"/out/d"_s, char(0xff))
             + record(full, u"/out/3"_s, 3)
-            + record(u"/nonexistent/cut.txt"_s, u"/out/cut"_s, 0).left(1041);
+            + record(archive(u"cut.txt"_s), u"/out/cut"_s, 0).left(1041);
         const QString path = writeFile(u"handmade.upq"_s, contents);
 
         QCOMPARE(m_files->LoadQueue(path, ignoreResult), std::optional<int>(5));
         const auto preset = [ignoreResult](int result) { return ignoreResult ? 0 : result; };
         QCOMPARE(jobs(),
-            (QList<Job> { { u"/nonexistent/first.txt"_s, u"/out/1"_s, 0 },
-                { u"/nonexistent/Résumé 日本語.txt"_s, u"/out/ü"_s, preset(1) },
-                { u"/nonexistent/failed.txt"_s, longest, preset(2) },
-                { u"/nonexistent/damaged.txt"_s, u"/out/d"_s, 0 }, { full, u"/out/3"_s, 0 } }));
+            (QList<Job> { { archive(u"first.txt"_s), u"/out/1"_s, 0 },
+                { archive(u"Résumé 日本語.txt"_s), u"/out/ü"_s, preset(1) },
+                { archive(u"failed.txt"_s), longest, preset(2) },
+                { archive(u"damaged.txt"_s), u"/out/d"_s, 0 }, { full, u"/out/3"_s, 0 } }));
     }
 
     void loadingTakesTheFileOverUnderANewName()
     {
         QVERIFY(QDir().mkpath(folder()));
         const QString old = folder() + u"/2001.01.01 @ 00.00.00.upq"_s;
-        QVERIFY(
-            QFile::copy(writeFile(u"one.upq"_s, record(u"/nonexistent/a.txt"_s, u"/o"_s, 1)), old));
+        QVERIFY(QFile::copy(writeFile(u"one.upq"_s, record(archive(u"a.txt"_s), u"/o"_s, 1)), old));
         QCOMPARE(m_files->LoadQueue(old, false), std::optional<int>(1));
 
         const QString current = m_files->currentFile();
         QVERIFY(current != old);
         QVERIFY(!QFile::exists(old));
         QCOMPARE(QFileInfo(current).absolutePath(), folder());
-        QCOMPARE(contentsOf(current), record(u"/nonexistent/a.txt"_s, u"/o"_s, 1));
+        QCOMPARE(contentsOf(current), record(archive(u"a.txt"_s), u"/o"_s, 1));
 
-        add(u"/nonexistent/b.txt"_s, u"/p"_s);
+        add(archive(u"b.txt"_s), u"/p"_s);
         m_files->SaveQueue();
         QCOMPARE(m_files->currentFile(), current);
         QCOMPARE(contentsOf(current),
-            record(u"/nonexistent/a.txt"_s, u"/o"_s, 1)
-                + record(u"/nonexistent/b.txt"_s, u"/p"_s, 0));
+            record(archive(u"a.txt"_s), u"/o"_s, 1) + record(archive(u"b.txt"_s), u"/p"_s, 0));
         QCOMPARE(queueFileNames().size(), 1);
     }
 
     void loadingTheCurrentFileAddsNothing()
     {
-        const QString path = writeFile(u"one.upq"_s, record(u"/nonexistent/a.txt"_s, u"/o"_s, 0));
+        const QString path = writeFile(u"one.upq"_s, record(archive(u"a.txt"_s), u"/o"_s, 0));
         QCOMPARE(m_files->LoadQueue(path, false), std::optional<int>(1));
         QCOMPARE(m_files->LoadQueue(m_files->currentFile(), false), std::optional<int>(0));
         QCOMPARE(m_queue->rows().size(), 1);
@@ -234,14 +258,13 @@ private Q_SLOTS:
     // file must hold them all too, or the next resume loads jobs twice.
     void aSecondLoadKeepsOneFile()
     {
-        const QString a = writeFile(u"a.upq"_s, record(u"/nonexistent/a.txt"_s, u"/o"_s, 1));
-        const QString b = writeFile(u"b.upq"_s, record(u"/nonexistent/b.txt"_s, u"/p"_s, 0));
+        const QString a = writeFile(u"a.upq"_s, record(archive(u"a.txt"_s), u"/o"_s, 1));
+        const QString b = writeFile(u"b.upq"_s, record(archive(u"b.txt"_s), u"/p"_s, 0));
         QCOMPARE(m_files->LoadQueue(a, false), std::optional<int>(1));
         QCOMPARE(m_files->LoadQueue(b, false), std::optional<int>(1));
         QCOMPARE(queueFileNames(), QStringList { QFileInfo(m_files->currentFile()).fileName() });
         QCOMPARE(contentsOf(m_files->currentFile()),
-            record(u"/nonexistent/a.txt"_s, u"/o"_s, 1)
-                + record(u"/nonexistent/b.txt"_s, u"/p"_s, 0));
+            record(archive(u"a.txt"_s), u"/o"_s, 1) + record(archive(u"b.txt"_s), u"/p"_s, 0));
     }
 
     void savingAnEmptyQueueLeavesTheFileAsItWas()
@@ -251,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(m_files->currentFile()));
 
         // Only a cut record: nothing loads, the file stays the current one.
-        const QByteArray cut = record(u"/nonexistent/a.txt"_s, u"/o"_s, 0).left(600);
+        const QByteArray cut = record(archive(u"a.txt"_s), u"/o"_s, 0).left(600);
         QCOMPARE(m_files->LoadQueue(writeFile(u"cut.upq"_s, cut), false), std::optional<int>(0));
         m_files->SaveQueue();
         QCOMPARE(contentsOf(m_files->currentFile()), cut);
@@ -259,7 +282,7 @@ private Q_SLOTS:
 
     void deletingForgetsTheNameAndASaveMakesOne()
     {
-        add(u"/nonexistent/a.txt"_s, u"/o"_s, 1);
+        add(archive(u"a.txt"_s), u"/o"_s, 1);
         m_files->SaveQueue();
         const QString first = m_files->currentFile();
         QVERIFY(QFile::exists(first));
@@ -272,14 +295,14 @@ private Q_SLOTS:
 
         m_files->SaveQueue();
         QVERIFY(!m_files->currentFile().isEmpty());
-        QCOMPARE(contentsOf(m_files->currentFile()), record(u"/nonexistent/a.txt"_s, u"/o"_s, 1));
+        QCOMPARE(contentsOf(m_files->currentFile()), record(archive(u"a.txt"_s), u"/o"_s, 1));
     }
 
     void namesMadeInOneSecondStayApartAndInOrder()
     {
         QStringList made;
         for (int i = 0; i < 3; ++i) {
-            add(u"/nonexistent/a%1.txt"_s.arg(i), u"/o"_s, 1);
+            add(archive(u"a%1.txt"_s).arg(i), u"/o"_s, 1);
             m_files->SaveQueue();
             made << m_files->currentFile();
             // Keep the file but forget it, as a crashed run would.
@@ -304,7 +327,9 @@ private Q_SLOTS:
                 folder() + u"/2010.01.01 @ 00.00.00_02.upq"_s }));
     }
 
-    void tooLongPathsAreKeptOutAndNamed_data()
+    // Such a job stays out of the records, which other readers take as
+    // they are, and comes back on loading at its place.
+    void tooLongPathsAreKeptAcrossASaveAndALoad_data()
     {
         QTest::addColumn<bool>("inArchive");
         QTest::addColumn<int>("length");
@@ -312,28 +337,71 @@ private Q_SLOTS:
         QTest::newRow("destination of 260") << false << 260;
         QTest::newRow("archive of 400") << true << 400;
     }
-    void tooLongPathsAreKeptOutAndNamed()
+    void tooLongPathsAreKeptAcrossASaveAndALoad()
     {
         QFETCH(bool, inArchive);
         QFETCH(int, length);
         const QString tooLong = u'/' + QString(length - 1, u'z');
-        add(u"/nonexistent/kept.txt"_s, u"/o"_s, 1);
-        add(inArchive ? tooLong : u"/nonexistent/x.txt"_s, inArchive ? u"/o"_s : tooLong, 1);
+        const Job longJob { inArchive ? tooLong : archive(u"x.txt"_s),
+            inArchive ? u"/o"_s : tooLong, 1 };
+        const QList<Job> queued { { archive(u"kept.txt"_s), u"/o"_s, 1 }, longJob,
+            { archive(u"after.txt"_s), u"/p"_s, 2 } };
+        for (const Job &job : queued)
+            add(job.archive, job.destination, job.result);
         m_files->SaveQueue();
+        m_files->SaveQueue();
+        const QString saved = m_files->currentFile();
+        QCOMPARE(contentsOf(saved),
+            record(archive(u"kept.txt"_s), u"/o"_s, 1)
+                + record(archive(u"after.txt"_s), u"/p"_s, 2));
+        QCOMPARE(m_log->entries().filter(tooLong).size(), 1);
+        QVERIFY(m_log->errors().isEmpty());
+
+        // A later run resumes it.
+        m_queue.reset();
+        m_files = std::make_unique<QueueFiles>(folder(), *m_log);
+        m_queue = std::make_unique<ExtractionQueue>(
+            JobServices { *m_log, *m_settings, m_unzip, m_cleanup, nullptr, QString() },
+            ExtractionQueue::Owner { m_owner, m_owner, *m_files });
+        m_files->attach(*m_queue);
+        QCOMPARE(m_files->savedQueues(), QStringList { saved });
+        QCOMPARE(m_files->LoadQueue(saved, false), std::optional<int>(3));
+        QCOMPARE(jobs(), queued);
+        QCOMPARE(m_files->savedQueues(), QStringList { m_files->currentFile() });
+        QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 2); // the queue and its long paths
+    }
+
+    // Runs that share the folder pick the same name in the same second,
+    // before either has written: each keeps a file of its own.
+    void runsSharingTheFolderNeverShareAFile()
+    {
+        Run mine(*this), theirs(*this), idle(*this);
+        mine.files.SaveQueue(); // nothing queued yet: a name, no file
+        idle.files.SaveQueue();
+        theirs.queue.AddExtraction(archive(u"theirs.txt"_s), u"/p"_s, 2, false);
+        theirs.files.SaveQueue();
+        QCOMPARE(idle.files.currentFile(), theirs.files.currentFile());
+
+        idle.files.DeleteQueueFile(); // never wrote it: not its to delete
+        mine.queue.AddExtraction(archive(u"mine.txt"_s), u"/o"_s, 1, false);
+        mine.files.SaveQueue();
+        mine.files.SaveQueue();
+
+        QVERIFY(mine.files.currentFile() != theirs.files.currentFile());
         QCOMPARE(
-            contentsOf(m_files->currentFile()), record(u"/nonexistent/kept.txt"_s, u"/o"_s, 1));
-        QCOMPARE(m_log->errors(),
-            QStringList {
-                u"Not saved in the queue file (path longer than 259 characters): "_s + tooLong });
+            contentsOf(theirs.files.currentFile()), record(archive(u"theirs.txt"_s), u"/p"_s, 2));
+        QCOMPARE(contentsOf(mine.files.currentFile()), record(archive(u"mine.txt"_s), u"/o"_s, 1));
+        QCOMPARE(mine.files.savedQueues(),
+            (QStringList { theirs.files.currentFile(), mine.files.currentFile() }));
     }
 
     // The disk fills up during a save: the last good file must survive.
     void aFailedSaveKeepsTheOldFile()
     {
-        add(u"/nonexistent/a.txt"_s, u"/o"_s, 1);
+        add(archive(u"a.txt"_s), u"/o"_s, 1);
         m_files->SaveQueue();
         const QString path = m_files->currentFile();
-        add(u"/nonexistent/b.txt"_s, u"/o"_s, 1);
+        add(archive(u"b.txt"_s), u"/o"_s, 1);
 
         rlimit saved {};
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -346,7 +414,7 @@ private Q_SLOTS:
         std::signal(SIGXFSZ, previousHandler);
 
         QCOMPARE(m_log->errors(), QStringList { u"Error creating logfile: "_s + path });
-        QCOMPARE(contentsOf(path), record(u"/nonexistent/a.txt"_s, u"/o"_s, 1));
+        QCOMPARE(contentsOf(path), record(archive(u"a.txt"_s), u"/o"_s, 1));
         QCOMPARE(queueFileNames().size(), 1); // no temporary left behind
     }
 

@@ -868,6 +868,37 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(inDest(u"tool.sh"_s)).lastModified(), stamp);
     }
 
+    // Only a full disk reads as one; anything else in the way of a file or
+    // folder is told with the system's reason.
+    void creationFailuresTellTheirReason_data()
+    {
+        QTest::addColumn<QString>("blocker"); // below the destination; empty: itself
+        QTest::addColumn<bool>("blockerIsFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where a folder belongs") << u"docs"_s << false << u"File exists"_s;
+        QTest::newRow("a folder where a file belongs")
+            << u"docs/readme.txt"_s << true << u"Is a directory"_s;
+        QTest::newRow("a file where the destination belongs")
+            << QString() << false << u"Not a directory"_s;
+    }
+    void creationFailuresTellTheirReason()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(bool, blockerIsFolder);
+        QFETCH(QString, reason);
+        const QString blocking = blocker.isEmpty() ? dest() : inDest(blocker);
+        QVERIFY(QDir().mkpath(QFileInfo(blocking).absolutePath()));
+        if (blockerIsFolder)
+            QVERIFY(QDir().mkpath(blocking));
+        else
+            writeFile(blocking, "in the way");
+        Recorder recorder;
+        QCOMPARE(ZipLayer::Extract(fixture(u"plain.zip"_s), dest(), recorder.callbacks()),
+            int(ZipLayer::CannotCreate));
+        QVERIFY2(recorder.told(u"Could not create "_s + blocking + u": "_s + reason),
+            qPrintable(recorder.messages.join(u'\n')));
+    }
+
     void failingWriter_data()
     {
         QTest::addColumn<qint64>("room");

@@ -107,6 +107,30 @@ private Q_SLOTS:
                 qUtf8Printable(m_output));
     }
 
+    // A file in the trash without its .trashinfo still holds a name: the
+    // volume goes beside it, and both can be had back.
+    void aTrashedFileWithoutInfoKeepsItsPlace()
+    {
+        setSettings("CleanArchive=1\n");
+        QVERIFY(m_home.write(u"data/Trash/files/span3.part2.rar"_s, "the user's own"));
+        QVERIFY(QDir().mkpath(path(u"data/Trash/info"_s)));
+        const QString in = copySet(spanSet);
+        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
+                     path(u"out/set/"_s) }),
+            0);
+        QFile orphan(path(u"data/Trash/files/span3.part2.rar"_s));
+        QVERIFY(orphan.open(QIODevice::ReadOnly));
+        QCOMPARE(orphan.readAll(), QByteArray("the user's own"));
+        QFile volume(path(u"data/Trash/files/span3.part2.rar.2"_s));
+        QVERIFY(volume.open(QIODevice::ReadOnly));
+        QCOMPARE(volume.size(), QFileInfo(dataPath + u"/rar5/span3.part2.rar"_s).size());
+        QFile info(path(u"data/Trash/info/span3.part2.rar.2.trashinfo"_s));
+        QVERIFY(info.open(QIODevice::ReadOnly));
+        QVERIFY(
+            QString::fromUtf8(info.readAll()).contains(u"Path="_s + in + u"/span3.part2.rar"_s));
+        QVERIFY(!QFile::exists(path(u"data/Trash/info/span3.part2.rar.trashinfo"_s)));
+    }
+
     void aFailedJobLeavesEveryFileInPlace()
     {
         setSettings("CleanArchive=1\nCleanByFilter=1\nRemoveEmptyDirs=1\nRenameDirectory=1\n"

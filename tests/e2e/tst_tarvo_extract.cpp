@@ -10,6 +10,10 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -229,6 +233,98 @@ private Q_SLOTS:
         const qsizetype firstEnd = m_output.indexOf(u"span3.part1.rar is finished"_s);
         const qsizetype secondStart = m_output.indexOf(u"plain.zip has started"_s);
         QVERIFY2(firstEnd >= 0 && secondStart > firstEnd, qUtf8Printable(m_output));
+    }
+
+    // What is not a regular file is never handed to a driver, where a FIFO
+    // would block the job for good; a missing archive is no success.
+    void archivesThatAreNoFilesFailAtOnce_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << u"fifo"_s << u"Movie.rar"_s
+                              << u"it is a FIFO (named pipe), not an archive file"_s;
+        QTest::newRow("folder") << u"folder"_s << u"Show.part1.rar"_s
+                                << u"it is a folder, not an archive file"_s;
+        QTest::newRow("missing") << u"missing"_s << u"Gone.rar"_s << u"No such file or directory"_s;
+        QTest::newRow("missing, of another kind")
+            << u"missing"_s << u"Notes.txt"_s << u"No such file or directory"_s;
+        QTest::newRow("link to nothing")
+            << u"dangling"_s << u"Link.zip"_s << u"No such file or directory"_s;
+        QTest::newRow("link to a FIFO") << u"link to fifo"_s << u"Pipe.001"_s
+                                        << u"it is a FIFO (named pipe), not an archive file"_s;
+    }
+    void archivesThatAreNoFilesFailAtOnce()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString archive = path(u"in/"_s + name);
+        const QByteArray encoded = QFile::encodeName(archive);
+        if (what == u"fifo"_s)
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        else if (what == u"folder"_s)
+            QVERIFY(QDir().mkpath(archive));
+        else if (what == u"dangling"_s)
+            QVERIFY(QFile::link(path(u"in/nothing.zip"_s), archive));
+        else if (what == u"link to fifo"_s)
+            QVERIFY(::mkfifo(QFile::encodeName(path(u"in/pipe"_s)).constData(), 0600) == 0
+                && QFile::link(path(u"in/pipe"_s), archive));
+
+        QCOMPARE(m_home.runHeadless({ u"/ADDRAR:"_s + archive }, &m_output, 30000), 1);
+        QVERIFY2(m_output.contains(u"*Error*: Cannot unpack "_s + archive + u": "_s + reason),
+            qUtf8Printable(m_output));
+        QVERIFY2(!m_output.contains(u"is finished unpacking"_s), qUtf8Printable(m_output));
+    }
+
+    // Names reach Tarvo decoded as UTF-8; bytes that are not UTF-8 cannot
+    // lead back to the file, and the line says what to do.
+    void aNameThatIsNotUtf8IsNamedAsSuch()
+    {
+        const QByteArray folder = QFile::encodeName(path(u"in/odd"_s));
+        QVERIFY(QDir().mkpath(path(u"in/odd"_s)));
+        const QByteArray name = folder + "/Bad\xff.rar";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QCOMPARE(tarvo({ u"--add-dir"_s, path(u"in/odd"_s) }), 1);
+        QVERIFY2(m_output.contains(u"Cannot unpack "_s + path(u"in/odd/Bad\ufffd.rar"_s)
+                     + u": the name is not valid UTF-8; rename it or start tarvo in a UTF-8 "
+                       "locale"_s),
+            qUtf8Printable(m_output));
+    }
+
+    // A file system mounted read-only in a mount namespace of its own.
+    void aReadOnlyDestinationIsNamedAsSuch()
+    {
+        const QString readOnly = path(u"out/ro"_s);
+        QVERIFY(QDir().mkpath(readOnly));
+        QProcess probe;
+        probe.start(u"unshare"_s,
+            { u"-rm"_s, u"mount"_s, u"-t"_s, u"tmpfs"_s, u"-o"_s, u"ro"_s, u"tmpfs"_s, readOnly });
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit
+            || probe.exitCode() != 0)
+            QSKIP("no mount namespace here to make a read-only file system in");
+
+        QProcess process;
+        process.setProcessEnvironment(m_home.environment());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(u"unshare"_s,
+            { u"-rm"_s, u"sh"_s, u"-c"_s,
+                u"mount -t tmpfs -o ro tmpfs \"$1\" && shift && exec \"$@\""_s, u"sh"_s, readOnly,
+                QStringLiteral(TARVO_BIN_DIR "/tarvo"), u"--headless"_s, u"--add-archive"_s,
+                dataPath + u"/rar5/span3.part1.rar"_s, u"--destination"_s, readOnly + u"/rar/"_s,
+                u"--add-archive"_s, dataPath + u"/zip/plain.zip"_s, u"--destination"_s,
+                readOnly + u"/zip/"_s });
+        QVERIFY(process.waitForFinished(60000));
+        const QString output = QString::fromUtf8(process.readAll());
+        QCOMPARE(process.exitCode(), 1);
+        for (const QString &line :
+            { u"Could not create the folder %1/rar: %1/rar: Read-only file system"_s,
+                u"Could not create %1/zip: Read-only file system"_s,
+                u"Error unzipping (retcode=84)..."_s })
+            QVERIFY2(
+                output.contains(QString(line).replace(u"%1"_s, readOnly)), qUtf8Printable(output));
     }
 
     void archiveOfAnotherKindSucceedsWithoutUnpacking()

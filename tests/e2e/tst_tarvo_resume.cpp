@@ -155,7 +155,8 @@ private Q_SLOTS:
         QCOMPARE(queueFiles(), QStringList());
     }
 
-    // The running job is aborted and saved as not done, to run again.
+    // The running job is aborted and saved as not done, to run again; the
+    // exit status tells that work is left.
     void terminationSavesTheQueue()
     {
         copySets();
@@ -166,13 +167,27 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(60000));
         QVERIFY2(started, qUtf8Printable(m_output));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.exitCode(), 3);
 
         const QByteArray contents = savedQueue();
         QCOMPARE(contents.size(), 3 * 1042);
         QCOMPARE(QList<int>({ contents[1040], contents[2082], contents[3124] }),
             QList<int>({ 0, 0, 0 }));
         QVERIFY(!m_output.contains(archive(2) + u" has started"_s));
+    }
+
+    void terminationWithNothingLeftEndsWithZero()
+    {
+        const QString small = dataPath + u"/rar5/span3.part1.rar"_s;
+        QProcess process;
+        startTarvo(process,
+            { u"--stay"_s, u"--add-archive"_s, small, u"--destination"_s, destination(1) + u'/' });
+        const bool running = waitForOutput(process, small + u" is finished unpacking..."_s);
+        process.terminate();
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(running, qUtf8Printable(m_output));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
     }
 
     void aStartWithoutResumeTellsOfSavedQueues()

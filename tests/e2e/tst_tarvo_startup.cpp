@@ -228,9 +228,10 @@ private Q_SLOTS:
 
         std::vector<std::unique_ptr<QProcess>> seconds;
         for (int i = 0; i < 50; ++i) {
+            QVERIFY(m_home.write(u"in/set %1.txt"_s.arg(i), QByteArray()));
             auto process = std::make_unique<QProcess>();
             start(*process,
-                { u"/ADDRAR:/in/set %1.txt"_s.arg(i),
+                { u"/ADDRAR:"_s + path(u"in/set %1.txt"_s.arg(i)),
                     u"/DESTINATION:%1/"_s.arg(path(u"out/%1"_s.arg(i))) });
             seconds.push_back(std::move(process));
         }
@@ -248,7 +249,8 @@ private Q_SLOTS:
         out += QString::fromUtf8(first.readAllStandardOutput());
 
         for (int i = 0; i < 50; ++i) {
-            const QString entry = u"Information: /in/set %1.txt has started unpacking..."_s.arg(i);
+            const QString entry = u"Information: "_s + path(u"in/set %1.txt"_s.arg(i))
+                + u" has started unpacking..."_s;
             QCOMPARE(out.count(entry), 1);
             QVERIFY(QDir(path(u"out/%1"_s.arg(i))).exists());
         }

@@ -35,6 +35,10 @@ namespace {
 // How long a headless Tarvo with nothing to do still takes hand-overs.
 constexpr int IdleGraceMs = 500;
 
+// Exit status of a run that SIGINT or SIGTERM ended before its queue was
+// worked off; a service manager or script can tell it from a finished run.
+constexpr int EndedWithWorkLeft = 3;
+
 QString crashSubject()
 {
     return u"Tarvo CrashReport v"_s + ProgramVersion().split(u'.').join(u", "_s);
@@ -114,7 +118,8 @@ Files:
   $XDG_STATE_HOME/Tarvo/Tarvo.log     log (default ~/.local/state/Tarvo)
   $XDG_STATE_HOME/Tarvo/queues/*.upq  saved queues, one per run not yet done
 
-Exit status: 0 done, 1 a failure, 2 a usage error.
+Exit status: 0 done, 1 a failure, 2 a usage error, 3 ended by SIGINT or
+SIGTERM with work left (the saved queue goes on with tarvo --resume).
 )"_s;
 }
 
@@ -257,6 +262,7 @@ int TarvoApp::run()
         idleExit.start();
 
     QCoreApplication::exec();
+    const bool workLeft = terminated && (queue.IsExtracting() || scans.isScanning());
 
     // Saved before the queue aborts its running job, which then keeps
     // "not done" and runs again on --resume. A loaded queue of finished
@@ -266,7 +272,7 @@ int TarvoApp::run()
     else if (terminated)
         queueFiles.SaveQueue();
     instance.stop();
-    const int status = queue.anyFailed() || !queuesRead ? 1 : 0;
+    const int status = workLeft ? EndedWithWorkLeft : queue.anyFailed() || !queuesRead ? 1 : 0;
     LOG_INFO("Tarvo is ended");
     return status;
 }

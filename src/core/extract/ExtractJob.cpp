@@ -7,6 +7,14 @@
 #include "extract/ThreadInfo.h"
 #include "extract/rar/RarDriver.h"
 #include "extract/zip/ZipDriver.h"
+#include "platform/RegularFile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +24,46 @@ QString kindOf(const QString &archive)
 {
     const qsizetype dot = archive.lastIndexOf(u'.');
     return dot < 0 ? QString() : archive.sliced(dot + 1).toUpper();
+}
+
+// Arguments and folder listings decode bytes that are not UTF-8 to U+FFFD,
+// so such a name no longer leads to its file.
+bool nameIsKept(const QString &path)
+{
+    return !path.contains(QChar::ReplacementCharacter)
+        && QFile::decodeName(QFile::encodeName(path)) == path;
+}
+
+QString kindOfSpecialFile(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode))
+        return u"a folder"_s;
+    if (S_ISFIFO(info.st_mode))
+        return u"a FIFO (named pipe)"_s;
+    if (S_ISSOCK(info.st_mode))
+        return u"a socket"_s;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return u"a device"_s;
+    return {};
+}
+
+// Why the archive cannot be read as a file; nothing when it can. Links are
+// followed; what is not a regular file is refused before any driver could
+// block on it.
+std::optional<QString> unreadable(const QString &archive)
+{
+    const RegularFile file(archive);
+    if (file.descriptor() >= 0)
+        return std::nullopt;
+    if (file.error() == ENOENT && !nameIsKept(archive))
+        return u"the name is not valid UTF-8; rename it or start tarvo in a UTF-8 locale"_s;
+    const QString kind = kindOfSpecialFile(archive);
+    if (!kind.isEmpty())
+        return u"it is "_s + kind + u", not an archive file"_s;
+    return qt_error_string(file.error());
 }
 
 DriverOutcome extract(const QString &kind, JobContext &context, const JobServices &services)
@@ -44,6 +92,10 @@ DriverOutcome RunExtractJob(ThreadInfo &job, const JobServices &services, JobEve
     const WaitingJobs &queue, PauseGate &pause)
 {
     services.log.AddInformation(job.archive + u" has started unpacking..."_s, LogColours::Started);
+    if (const std::optional<QString> why = unreadable(job.archive)) {
+        services.log.AddError(u"Cannot unpack "_s + job.archive + u": "_s + *why);
+        return end(job, DriverOutcome::Failed);
+    }
 
     PasswordSource passwords(LoadPasswordList(services.passwordListPath), services.passwordProvider,
         job.archive, job.abort);

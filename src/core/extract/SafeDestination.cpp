@@ -21,7 +21,7 @@ constexpr qsizetype PieceBytes = 128 * 1024;
 
 SafeDestination::Result failed(const QString &what, int error)
 {
-    return { SafeDestination::Status::Failed, what + u": "_s + qt_error_string(error), -1 };
+    return { SafeDestination::Status::Failed, what + u": "_s + qt_error_string(error), -1, error };
 }
 
 SafeDestination::Result refused(const QString &why)
@@ -66,6 +66,21 @@ bool removeNonFolder(int parentFd, const QByteArray &name)
     return ::unlinkat(parentFd, name.constData(), 0) == 0;
 }
 
+// Creates path with its missing parents: 0, or the reason the first missing
+// folder could not be made (a read-only file system, no permission), which
+// a later open would only report as "No such file or directory".
+int makeFolders(const QString &path)
+{
+    const QByteArray bytes = encoded(QDir::cleanPath(path));
+    for (qsizetype end = 1; end <= bytes.size(); ++end) {
+        if (end < bytes.size() && bytes.at(end) != '/')
+            continue;
+        if (::mkdir(bytes.left(end).constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}
+
 } // namespace
 
 SafeDestination::SafeDestination(QString root, Writer writer)
@@ -86,10 +101,10 @@ SafeDestination::Result SafeDestination::open()
 {
     if (m_rootFd >= 0)
         return {};
-    QDir().mkpath(m_root);
+    const int madeError = makeFolders(m_root);
     m_rootFd = ::open(encoded(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_rootFd < 0)
-        return failed(m_root, errno);
+        return failed(m_root, errno == ENOENT && madeError != 0 ? madeError : errno);
     return {};
 }
 

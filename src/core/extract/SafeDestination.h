@@ -27,6 +27,7 @@ public:
         Status status = Status::Ok;
         QString reason;
         int fd = -1; // createFile: the open file, the caller closes it
+        int error = 0; // Failed: the system's error number
         bool ok() const { return status == Status::Ok; }
     };
 

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,9 +47,35 @@ QString topDirectoryOf(const QString &path)
     return top;
 }
 
-// Moves path into the trash folder: reserves a name by creating its
-// .trashinfo exclusively, then renames the entry into files/. errno tells
-// why when it fails; nothing is left behind then.
+bool exists(const QString &path)
+{
+    struct stat info = {};
+    return ::lstat(encoded(path).constData(), &info) == 0;
+}
+
+// Renames without ever replacing an entry; EEXIST when the name is taken.
+// File systems without RENAME_NOREPLACE get a plain rename after a look,
+// which loses only to a racing writer.
+bool renameNoReplace(const QString &from, const QString &to)
+{
+    if (::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(),
+            RENAME_NOREPLACE)
+        == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
+}
+
+// Moves path into the trash folder under a name free in both files/ and
+// info/: reserves it by creating its .trashinfo exclusively, then renames
+// the entry into files/ without replacing anything there (a file left
+// without its .trashinfo keeps its place). errno tells why when it fails;
+// nothing is left behind then.
 bool moveInto(const QString &trash, const QString &path, const QString &recordedPath)
 {
     if (!makeFolder(trash) || !makeFolder(trash + u"/files"_s) || !makeFolder(trash + u"/info"_s))
@@ -56,6 +83,9 @@ bool moveInto(const QString &trash, const QString &path, const QString &recorded
     const QString name = QFileInfo(path).fileName();
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const QString trashed = attempt == 1 ? name : name + u'.' + QString::number(attempt);
+        const QString file = trash + u"/files/"_s + trashed;
+        if (exists(file))
+            continue;
         const QString info = trash + u"/info/"_s + trashed + u".trashinfo"_s;
         const int fd
             = ::open(encoded(info).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -69,13 +99,12 @@ bool moveInto(const QString &trash, const QString &path, const QString &recorded
             + QDateTime::currentDateTime().toString(u"yyyy-MM-ddThh:mm:ss"_s).toUtf8() + '\n';
         const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
         ::close(fd);
-        if (written
-            && ::rename(
-                   encoded(path).constData(), encoded(trash + u"/files/"_s + trashed).constData())
-                == 0)
+        if (written && renameNoReplace(path, file))
             return true;
         const int error = written ? errno : EIO;
         ::unlink(encoded(info).constData());
+        if (error == EEXIST)
+            continue;
         errno = error;
         return false;
     }

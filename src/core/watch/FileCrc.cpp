@@ -1,7 +1,7 @@
 #include "watch/FileCrc.h"
 
+#include "platform/RegularFile.h"
 #include "watch/Checkpoint.h"
-#include "watch/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

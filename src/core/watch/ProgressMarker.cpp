@@ -1,8 +1,8 @@
 #include "watch/ProgressMarker.h"
 
+#include "platform/RegularFile.h"
 #include "watch/LineReader.h"
 #include "watch/ListedText.h"
-#include "watch/RegularFile.h"
 #include "watch/ReplaceFile.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "watch/SfvList.h"
 
+#include "platform/RegularFile.h"
 #include "watch/LineReader.h"
 #include "watch/ListedText.h"
-#include "watch/RegularFile.h"
 
 QList<SfvList::Entry> SfvList::parse(QByteArrayView bytes)
 {

@@ -29,12 +29,8 @@ public:
             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // Starts tarvo (or another program of the build) with exactly these
-    // arguments. It has no controlling terminal, so nobody can be asked for
-    // a password.
-    void start(QProcess &process, const QStringList &arguments,
-        const QString &workingDirectory = {},
-        const QString &program = QStringLiteral("tarvo")) const
+    // The environment every program started here gets.
+    QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
@@ -43,7 +39,17 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process.setProcessEnvironment(env);
+        return env;
+    }
+
+    // Starts tarvo (or another program of the build) with exactly these
+    // arguments. It has no controlling terminal, so nobody can be asked for
+    // a password.
+    void start(QProcess &process, const QStringList &arguments,
+        const QString &workingDirectory = {},
+        const QString &program = QStringLiteral("tarvo")) const
+    {
+        process.setProcessEnvironment(environment());
         process.setWorkingDirectory(workingDirectory);
         process.setChildProcessModifier([] { ::setsid(); });
         process.start(QStringLiteral(TARVO_BIN_DIR "/") + program, arguments);

@@ -2,9 +2,12 @@
 
 #include "extract/QueueStore.h"
 
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class ExtractionQueue;
@@ -12,11 +15,16 @@ class LogSink;
 
 // The queue's files in one folder, named by the local time they were made
 // ("2009.03.14 @ 08.05.09.upq"). One of them is the current file: the one
-// the running queue is saved to, deleted when the queue is worked off.
+// the running queue is saved to, deleted when the queue is worked off. A
+// run writes and deletes only files it made or took over, so runs that
+// share the folder never touch each other's queue.
 class QueueFiles final : public QueueStore
 {
 public:
-    QueueFiles(QString folder, LogSink &log);
+    // Names come from the local time the clock tells.
+    using Clock = std::function<QDateTime()>;
+
+    QueueFiles(QString folder, LogSink &log, Clock clock = &QDateTime::currentDateTime);
 
     // The queue is built with this store, so it is handed over afterwards.
     void attach(ExtractionQueue &queue);
@@ -36,10 +44,16 @@ public:
 
 private:
     QString newFileName() const;
+    std::optional<QString> claimNewFile(QString candidate) const;
     bool write(const QString &path);
 
     QString m_folder;
     LogSink &m_log;
+    Clock m_clock;
     ExtractionQueue *m_queue = nullptr;
     QString m_current;
+    // The current file was made or taken over by this run.
+    bool m_claimed = false;
+    // Jobs whose too long paths were told of already.
+    QSet<quint64> m_reportedLongPaths;
 };

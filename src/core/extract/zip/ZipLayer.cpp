@@ -214,7 +214,8 @@ int creationFailure(
         return Refused;
     }
     hooks.tell(u"Could not create "_s + result.reason);
-    return Disk;
+    // Only a full disk is told as one.
+    return result.error == ENOSPC || result.error == EDQUOT ? Disk : CannotCreate;
 }
 
 // Where an entry's data goes.
@@ -886,10 +887,8 @@ int Extract(const QString &archivePath, const QString &destination, const Callba
         return archive.code;
     const Hooks hooks(callbacks);
     SafeDestination target(destination, callbacks.writer);
-    if (const SafeDestination::Result opened = target.open(); !opened.ok()) {
-        hooks.tell(u"Could not create "_s + opened.reason);
-        return Disk;
-    }
+    if (const SafeDestination::Result opened = target.open(); !opened.ok())
+        return creationFailure(hooks, destination, opened);
     // The destination is often the archive's own folder.
     target.protectSet(archivePath);
     Extractor extractor(archive, target, hooks);

@@ -24,7 +24,9 @@ enum Code : int {
     NoZip = 9, // not a ZIP archive, or cut off
     Param = 10,
     NotFound = 11, // the archive does not exist or cannot be read
-    Disk = 50, // a file could not be written (disk full, no permission)
+    Disk = 50, // a file could not be written or made: the disk is full
+    CannotCreate = 84, // a file or folder could not be made for another reason
+                       // (read-only file system, no permission, something in the way)
     Stopped = 80, // the service callback or a checkpoint stopped it
     Unsupported = 81, // compression or encryption we cannot read
     BadPassword = 82, // no password fitted, or the user gave up

@@ -1,4 +1,4 @@
-#include "watch/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
