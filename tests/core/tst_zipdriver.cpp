@@ -211,9 +211,13 @@ private Q_SLOTS:
         const QString archive = fixture(u"zip-slip.zip"_s);
         FakeJob fake(archive, dest());
         QCOMPARE(RunZipDriver(fake.context, loadedLibrary()), DriverOutcome::Failed);
+        // Every refused entry is named; the job fails once, at the end.
+        const QString refused = u" would land outside the destination, refused"_s;
         QCOMPARE(fake.log.entries(),
-            QStringList({ errorLine(u"../evil.txt would land outside the destination, refused"_s),
-                errorLine(u"Error unzipping (retcode=83)..."_s + archive) }));
+            QStringList(
+                { errorLine(u"../evil.txt"_s + refused), errorLine(u"/abs/evil.txt"_s + refused),
+                    errorLine(u"a/../../evil2.txt"_s + refused),
+                    errorLine(u"Error unzipping (retcode=83)..."_s + archive) }));
     }
 
     void abortBeforeTheRun()

@@ -633,18 +633,16 @@ private Q_SLOTS:
             builder.addFile(name, "must not be written\n");
         else
             builder.addLink(name, linkTarget);
-        builder.addFile("last.txt", "never reached\n");
+        builder.addFile("last.txt", "made after the unsafe entry\n");
         QVERIFY(builder.finish());
 
         Recorder recorder;
         QCOMPARE(ZipLayer::Extract(work(u"unsafe.zip"_s), dest(), recorder.callbacks()),
             int(ZipLayer::Refused));
         QVERIFY2(recorder.told(QString::fromUtf8(name)), qPrintable(recorder.messages.join(u'\n')));
-        // Links are made last, after every other entry.
-        QStringList expected { u"dest/"_s, u"dest/first.txt"_s };
-        if (!linkTarget.isEmpty())
-            expected << u"dest/last.txt"_s;
-        QCOMPARE(treeOf(parent()), expected);
+        // The refused entry is skipped; the others are still made.
+        QCOMPARE(treeOf(parent()),
+            (QStringList { u"dest/"_s, u"dest/first.txt"_s, u"dest/last.txt"_s }));
         QVERIFY(!QFileInfo::exists(u"/abs/x"_s));
     }
 

@@ -761,6 +761,8 @@ private:
     int createDirectory(const Entry &entry, const QString &relative);
     int extractFile(const Entry &entry, const QString &relative);
     int extractLink(const Entry &entry, const QString &relative);
+    // Ok and Refused go on to the next entry; Refused is remembered.
+    bool goesOn(int result);
 
     const Archive &m_archive;
     SafeDestination &m_destination;
@@ -768,18 +770,29 @@ private:
     EntryReader m_reader;
     // Link entries still to make, by path; a later entry of the path replaces one.
     QHash<QString, zip_uint64_t> m_links;
+    bool m_refused = false;
 };
 
+// A refused entry is told and skipped; the others are still made, and the
+// archive counts as refused at the end.
 int Extractor::run()
 {
     const zip_int64_t count = zip_get_num_entries(m_archive.zip.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         if (!m_hooks.proceed())
             return Stopped;
-        if (const int result = extractEntry(zip_uint64_t(index)); result != Ok)
+        if (const int result = extractEntry(zip_uint64_t(index)); !goesOn(result))
             return result;
     }
-    return createLinks();
+    if (const int result = createLinks(); result != Ok)
+        return result;
+    return m_refused ? Refused : Ok;
+}
+
+bool Extractor::goesOn(int result)
+{
+    m_refused = m_refused || result == Refused;
+    return result == Ok || result == Refused;
 }
 
 int Extractor::extractEntry(zip_uint64_t index)
@@ -821,7 +834,7 @@ int Extractor::createLinks()
             m_hooks.tell(u"Entry %1 of the archive cannot be read"_s.arg(index + 1));
             return BadError;
         }
-        if (const int result = extractLink(entry, relative); result != Ok)
+        if (const int result = extractLink(entry, relative); !goesOn(result))
             return result;
     }
     return Ok;
