@@ -253,12 +253,16 @@ private Q_SLOTS:
             << u"dangling"_s << u"Link.zip"_s << u"No such file or directory"_s;
         QTest::newRow("link to a FIFO") << u"link to fifo"_s << u"Pipe.001"_s
                                         << u"it is a FIFO (named pipe), not an archive file"_s;
+        QTest::newRow("later volume a FIFO")
+            << u"fifo volume"_s << u"Vol.part1.rar"_s
+            << u"its volume IN/Vol.part2.rar is a FIFO (named pipe), not an archive file"_s;
     }
     void archivesThatAreNoFilesFailAtOnce()
     {
         QFETCH(QString, what);
         QFETCH(QString, name);
         QFETCH(QString, reason);
+        reason.replace(u"IN/"_s, path(u"in/"_s));
         const QString archive = path(u"in/"_s + name);
         const QByteArray encoded = QFile::encodeName(archive);
         if (what == u"fifo"_s)
@@ -270,6 +274,9 @@ private Q_SLOTS:
         else if (what == u"link to fifo"_s)
             QVERIFY(::mkfifo(QFile::encodeName(path(u"in/pipe"_s)).constData(), 0600) == 0
                 && QFile::link(path(u"in/pipe"_s), archive));
+        else if (what == u"fifo volume"_s)
+            QVERIFY(QFile::copy(dataPath + u"/rar5/span3.part1.rar"_s, archive)
+                && ::mkfifo(QFile::encodeName(path(u"in/Vol.part2.rar"_s)).constData(), 0600) == 0);
 
         QCOMPARE(m_home.runHeadless({ u"/ADDRAR:"_s + archive }, &m_output, 30000), 1);
         QVERIFY2(m_output.contains(u"*Error*: Cannot unpack "_s + archive + u": "_s + reason),

@@ -4,6 +4,7 @@
 #include "extract/CleanupSteps.h"
 #include "extract/JobContext.h"
 #include "extract/PasswordSource.h"
+#include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
 #include "extract/rar/RarDriver.h"
 #include "extract/zip/ZipDriver.h"
@@ -66,6 +67,18 @@ std::optional<QString> unreadable(const QString &archive)
     return qt_error_string(file.error());
 }
 
+// The RAR library opens a set's later volumes by name itself: one that is a
+// FIFO or a device would block it for good.
+std::optional<QString> unreadableVolume(const QString &archive)
+{
+    for (const QString &volume : SetVolumes(archive).present()) {
+        const QString kind = kindOfSpecialFile(volume);
+        if (!kind.isEmpty())
+            return u"its volume "_s + volume + u" is "_s + kind + u", not an archive file"_s;
+    }
+    return std::nullopt;
+}
+
 DriverOutcome extract(const QString &kind, JobContext &context, const JobServices &services)
 {
     if (kind == u"ZIP"_s)
@@ -92,7 +105,11 @@ DriverOutcome RunExtractJob(ThreadInfo &job, const JobServices &services, JobEve
     const WaitingJobs &queue, PauseGate &pause)
 {
     services.log.AddInformation(job.archive + u" has started unpacking..."_s, LogColours::Started);
-    if (const std::optional<QString> why = unreadable(job.archive)) {
+    const QString kind = kindOf(job.archive);
+    std::optional<QString> why = unreadable(job.archive);
+    if (!why && (kind == u"RAR"_s || kind == u"001"_s))
+        why = unreadableVolume(job.archive);
+    if (why) {
         services.log.AddError(u"Cannot unpack "_s + job.archive + u": "_s + *why);
         return end(job, DriverOutcome::Failed);
     }
@@ -102,7 +119,6 @@ DriverOutcome RunExtractJob(ThreadInfo &job, const JobServices &services, JobEve
     JobContext context(job, services.log, services.settings, passwords, events, pause);
     context.writer = services.writer;
 
-    const QString kind = kindOf(job.archive);
     const DriverOutcome outcome = extract(kind, context, services);
     if (outcome != DriverOutcome::Succeeded)
         return end(job, outcome);
