@@ -1,5 +1,6 @@
 // Runs the built tarvo as a user would: start-up, hand-over from second
 // starts, the end of a headless run, and the command-line errors.
+#include "RarTool.h"
 #include "TarvoHome.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -66,19 +68,10 @@ private:
     // A RAR archive at relative (below the home) holding one file, entry.
     bool makeRar(const QString &relative, const QString &entry) const
     {
-        const QString stage = path(u"in/.stage"_s);
-        QDir(stage).removeRecursively();
-        if (!m_home.write(u"in/.stage/"_s + entry, entry.toUtf8()))
-            return false;
-        QProcess rar;
-        rar.setWorkingDirectory(stage);
-        rar.start(u"rar"_s, { u"a"_s, u"-cfg-"_s, u"-idq"_s, u"made.rar"_s, entry });
-        if (!rar.waitForFinished(30000) || rar.exitCode() != 0)
-            return false;
-        QDir().mkpath(QFileInfo(path(relative)).path());
-        const bool moved = QFile::rename(stage + u"/made.rar"_s, path(relative));
-        QDir(stage).removeRecursively();
-        return moved;
+        const QTemporaryDir stage;
+        return stage.isValid() && RarTool::writeFiles(stage.path(), { { entry, entry.toUtf8() } })
+            && QDir().mkpath(QFileInfo(path(relative)).path())
+            && RarTool::makeArchive(path(relative), stage.path(), { entry });
     }
 
     // Every file of that name below the home, relative to it.

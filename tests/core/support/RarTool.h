@@ -36,7 +36,9 @@ inline bool writeFiles(const QString &folder, const QList<std::pair<QString, QBy
 inline bool makeArchive(const QString &archive, const QString &sourceFolder,
     const QStringList &entries, int volumeKiB = 0)
 {
-    QStringList arguments { QStringLiteral("a"), QStringLiteral("-idq"), QStringLiteral("-m0") };
+    // -cfg-: whatever the user set up for rar is not read.
+    QStringList arguments { QStringLiteral("a"), QStringLiteral("-cfg-"), QStringLiteral("-idq"),
+        QStringLiteral("-m0") };
     if (volumeKiB > 0)
         arguments << QStringLiteral("-v%1k").arg(volumeKiB);
     arguments << QFileInfo(archive).absoluteFilePath() << entries;
