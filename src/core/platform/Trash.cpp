@@ -1,5 +1,7 @@
 #include "platform/Trash.h"
 
+#include "platform/RenameWithoutReplacing.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,24 +54,6 @@ bool exists(const QString &path)
     return ::lstat(encoded(path).constData(), &info) == 0;
 }
 
-// Renames without ever replacing an entry; EEXIST when the name is taken.
-// File systems without RENAME_NOREPLACE get a plain rename after a look,
-// which loses only to a racing writer.
-bool renameNoReplace(const QString &from, const QString &to)
-{
-    if (::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(),
-            RENAME_NOREPLACE)
-        == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (exists(to)) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(encoded(from).constData(), encoded(to).constData()) == 0;
-}
-
 // Moves path into the trash folder under a name free in both files/ and
 // info/: reserves it by creating its .trashinfo exclusively, then renames
 // the entry into files/ without replacing anything there (a file left
@@ -99,9 +82,9 @@ bool moveInto(const QString &trash, const QString &path, const QString &recorded
             + QDateTime::currentDateTime().toString(u"yyyy-MM-ddThh:mm:ss"_s).toUtf8() + '\n';
         const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
         ::close(fd);
-        if (written && renameNoReplace(path, file))
+        const int error = written ? RenameWithoutReplacing(path, file) : EIO;
+        if (error == 0)
             return true;
-        const int error = written ? errno : EIO;
         ::unlink(encoded(info).constData());
         if (error == EEXIST)
             continue;

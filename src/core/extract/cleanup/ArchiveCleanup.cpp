@@ -7,6 +7,7 @@
 #include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
 #include "extract/WaitingJobs.h"
+#include "platform/RenameWithoutReplacing.h"
 #include "platform/Trash.h"
 
 #include <QDir>
@@ -14,10 +15,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -61,27 +58,6 @@ bool isSingleName(const QString &name)
 {
     return !name.isEmpty() && name != u"."_s && name != u".."_s && !name.contains(u'/')
         && !name.contains(QChar(0)) && QFile::encodeName(name).size() <= 255;
-}
-
-// 0 or the errno. An existing target is never replaced.
-int renameWithoutReplacing(const QString &from, const QString &to)
-{
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE)
-        == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A filesystem without RENAME_NOREPLACE: claim the name with a fresh
-    // folder first; rename replaces a folder only while it is empty.
-    if (::mkdir(target.constData(), 0700) != 0)
-        return errno;
-    if (::rename(source.constData(), target.constData()) == 0)
-        return 0;
-    const int error = errno;
-    ::rmdir(target.constData());
-    return error;
 }
 
 } // namespace
@@ -257,7 +233,7 @@ void ArchiveCleanup::renameDirectory(const ThreadInfo &job, const WaitingJobs &q
     const QString to = parent + u'/' + newName;
 
     // A name with a '/' would move the folder somewhere else.
-    const int error = isSingleName(newName) ? renameWithoutReplacing(from, to) : EINVAL;
+    const int error = isSingleName(newName) ? RenameWithoutReplacing(from, to) : EINVAL;
     if (error != 0) {
         m_log.AddError(u"Failed renaming %1 to %2 (Errorcode: %3) This might leak!"_s.arg(
             from, to, QString::number(error)));
