@@ -148,7 +148,12 @@ private Q_SLOTS:
                 QByteArray err;
                 QCOMPARE(run(arguments, nullptr, &err), 0);
                 QVERIFY2(err.isEmpty(), err.constData());
-                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(extracted)), 30000);
+                // Ended only once its job has: a stop with work left ends with status 3.
+                QByteArray out;
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    (out += first.readAllStandardOutput()).contains(" is finished unpacking..."),
+                    30000);
+                QVERIFY2(QFile::exists(path(extracted)), out.constData());
                 endFirst(first);
             } else {
                 QByteArray out;
