@@ -8,6 +8,7 @@
 #include "TerminalProgressLine.h"
 #include "common/CommandProcessor.h"
 #include "common/LogFile.h"
+#include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "common/SingleInstance.h"
 #include "common/Version.h"
@@ -191,8 +192,7 @@ int TarvoApp::run()
     LogFile &logFile = LogFile::instance();
     QDir().mkpath(XdgPaths::stateDir());
     logFile.Open(XdgPaths::logFile());
-    logFile.SetLevel(
-        LogLevelFromSetting(settings.GetProfileInt(SettingsStore::Section, u"LogLevel"_s, 1)));
+    logFile.SetLevel(LogLevelFromSetting(Settings::LogLevel.read(settings)));
     LOG_INFO("Tarvo is started");
 
     TerminalLogSink log(logFile);

@@ -2,6 +2,7 @@
 
 #include "TerminalLogSink.h"
 #include "common/LogFile.h"
+#include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "common/Version.h"
 #include "platform/CrashHandler.h"
@@ -231,8 +232,7 @@ int VelmoApp::watch(SingleInstance &instance)
     DetachedProcessStarter starter;
     WatcherController controller({ settings, starter, DirsFile::defaultPath(),
         QCoreApplication::applicationDirPath(), true });
-    controller.setPostExecution(
-        settings.GetProfileString(SettingsStore::Section, u"PostExecution"_s, QString()));
+    controller.setPostExecution(Settings::PostExecution.read(settings));
 
     QObject::connect(&controller, &WatcherController::passStarted, qApp,
         [&] { log.AddInformation(u"Pass started"_s); });

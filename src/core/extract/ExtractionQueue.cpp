@@ -4,7 +4,7 @@
 #include "common/LogSink.h"
 #include "common/MainWindowSignals.h"
 #include "common/QuestionAsker.h"
-#include "common/SettingsStore.h"
+#include "common/Settings.h"
 #include "extract/PathInFolder.h"
 #include "extract/QueueStore.h"
 #include "extract/SetVolumes.h"
@@ -62,7 +62,7 @@ ExtractionQueue::ExtractionQueue(JobServices services, Owner owner, QObject *par
     , m_services(std::move(services))
     , m_owner(owner)
 {
-    SetPriority(settingOf("ThreadPriority", 2));
+    SetPriority(Settings::ThreadPriority.read(m_services.settings));
 }
 
 ExtractionQueue::~ExtractionQueue()
@@ -81,12 +81,6 @@ std::vector<ExtractionQueue::Job *> ExtractionQueue::snapshot() const
     for (const auto &job : m_jobs)
         jobs.push_back(job.get());
     return jobs;
-}
-
-int ExtractionQueue::settingOf(const char *key, int defaultValue) const
-{
-    return m_services.settings.GetProfileInt(
-        SettingsStore::Section, QString::fromLatin1(key), defaultValue);
 }
 
 void ExtractionQueue::AddExtraction(
@@ -129,7 +123,7 @@ void ExtractionQueue::append(std::unique_ptr<Job> job, bool autoSave)
     if (presetResult == ThreadInfo::None && !added->info.waiting)
         start(*added);
 
-    if (autoSave && settingOf("AutoSaveOnChange", 1) == 1) {
+    if (autoSave && Settings::AutoSaveOnChange.read(m_services.settings) == 1) {
         // Jobs offer inner archives from their own thread; the store is
         // the main thread's.
         if (QThread::currentThread() == thread())
@@ -175,16 +169,16 @@ void ExtractionQueue::onJobEnded(quint64 id, bool failed)
     }
 
     if (!releasePass()) {
-        if (settingOf("Flash", 0) == 1)
+        if (Settings::Flash.read(m_services.settings) == 1)
             m_owner.window.Flash();
-        if (settingOf("ToFront", 0) == 1)
+        if (Settings::ToFront.read(m_services.settings) == 1)
             m_owner.window.ToFront();
         m_owner.store.DeleteQueueFile();
         if (!IsExtracting())
             Q_EMIT queueWorkedOff();
         return;
     }
-    if (settingOf("AutoSaveOnChange", 1) == 1)
+    if (Settings::AutoSaveOnChange.read(m_services.settings) == 1)
         m_owner.store.SaveQueue();
 }
 
@@ -237,7 +231,7 @@ void ExtractionQueue::AbortSelected(int row)
     const std::vector<Job *> jobs = snapshot();
     if (row < 0 || size_t(row) >= jobs.size())
         return;
-    if (settingOf("ConfirmationLevel", 1) >= 1
+    if (Settings::ConfirmationLevel.read(m_services.settings) >= 1
         && !m_owner.questions.askYesNo(
             u"Do you want to abort/clear selected extraction?"_s, u"Abort/clear extraction?"_s)) {
         Q_EMIT abortBoxesCleared();
@@ -256,7 +250,7 @@ void ExtractionQueue::AbortSelected(int row)
         m_jobs.erase(m_jobs.begin() + row);
         renumber();
     }
-    if (settingOf("AutoSaveOnChange", 1) == 1)
+    if (Settings::AutoSaveOnChange.read(m_services.settings) == 1)
         m_owner.store.SaveQueue();
     if (wasRunning) {
         QMetaObject::invokeMethod(
@@ -270,7 +264,7 @@ void ExtractionQueue::AbortSelected(int row)
 
 void ExtractionQueue::AbortAll()
 {
-    if (settingOf("ConfirmationLevel", 1) >= 1
+    if (Settings::ConfirmationLevel.read(m_services.settings) >= 1
         && !m_owner.questions.askYesNo(
             u"Do you want to abort/clear each extraction?"_s, u"Abort/Clear extraction?"_s)) {
         Q_EMIT abortBoxesCleared();

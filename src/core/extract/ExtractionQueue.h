@@ -109,7 +109,6 @@ private:
     void renumber();
     // Does a job other than row's, unfinished and waiting, match?
     bool anyWaiting(int row, const std::function<bool(const ThreadInfo &)> &matches) const;
-    int settingOf(const char *key, int defaultValue) const;
     Job *find(quint64 id) const;
     std::vector<Job *> snapshot() const;
 

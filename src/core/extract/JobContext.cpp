@@ -1,7 +1,7 @@
 #include "extract/JobContext.h"
 
 #include "common/PauseGate.h"
-#include "common/SettingsStore.h"
+#include "common/Settings.h"
 #include "extract/JobEvents.h"
 #include "extract/ThreadInfo.h"
 
@@ -82,5 +82,5 @@ void JobContext::offerArchive(const QString &path)
 
 bool JobContext::addArchivesInArchives() const
 {
-    return m_settings.GetProfileInt(SettingsStore::Section, u"AddArchivesInArchives"_s, 1) == 1;
+    return Settings::AddArchivesInArchives.read(m_settings) == 1;
 }

@@ -3,7 +3,7 @@
 #include "common/ArchiveNames.h"
 #include "common/LogSink.h"
 #include "common/QuestionAsker.h"
-#include "common/SettingsStore.h"
+#include "common/Settings.h"
 #include "extract/ArchiveQueue.h"
 #include "scan/ArchiveInfo.h"
 
@@ -20,15 +20,10 @@ FoundList::FoundList(Services services, QObject *parent)
             = [](const QString &path) { return ArchiveInfo::ReadArchiveInfo(path); };
 }
 
-int FoundList::settingOf(const QString &key, int defaultValue) const
-{
-    return m_services.settings.GetProfileInt(SettingsStore::Section, key, defaultValue);
-}
-
 // Asks when the confirmation level is at least minimumLevel; true to go on.
 bool FoundList::ask(int minimumLevel, const QString &text, const QString &caption)
 {
-    return settingOf(u"ConfirmationLevel"_s, 1) < minimumLevel
+    return Settings::ConfirmationLevel.read(m_services.settings) < minimumLevel
         || m_services.questions.askYesNo(text, caption);
 }
 
@@ -39,12 +34,13 @@ void FoundList::queue(const QString &archive, const QString &destination)
 
 void FoundList::AddArchive(const QString &path)
 {
-    if (settingOf(u"IgnoreFound"_s, 0) == 1) {
+    if (Settings::IgnoreFound.read(m_services.settings) == 1) {
         queue(path, QString());
         return;
     }
-    const QString info
-        = settingOf(u"ArcInfo"_s, 0) == 1 ? m_services.readInfo(path) : u"disabled"_s;
+    const QString info = Settings::ArcInfo.read(m_services.settings) == 1
+        ? m_services.readInfo(path)
+        : u"disabled"_s;
     m_rows.append({ path, info, IsZipName(path) });
     Q_EMIT rowAdded(int(m_rows.size()) - 1);
 }

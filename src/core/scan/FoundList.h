@@ -66,7 +66,6 @@ Q_SIGNALS:
     void listCleared();
 
 private:
-    int settingOf(const QString &key, int defaultValue) const;
     bool ask(int minimumLevel, const QString &text, const QString &caption);
     void queue(const QString &archive, const QString &destination);
 

@@ -2,7 +2,7 @@
 
 #include "common/LogSink.h"
 #include "common/QuestionAsker.h"
-#include "common/SettingsStore.h"
+#include "common/Settings.h"
 #include "platform/ThreadPriority.h"
 #include "scan/FoundArchives.h"
 #include "scan/ScanJob.h"
@@ -45,11 +45,6 @@ ScanList::~ScanList()
         stop(*scan);
 }
 
-int ScanList::settingOf(const QString &key, int defaultValue) const
-{
-    return m_services.settings.GetProfileInt(SettingsStore::Section, key, defaultValue);
-}
-
 void ScanList::AddScan(const QString &folder)
 {
     // The canonical path: no "..", no links, never relative to a working
@@ -57,13 +52,13 @@ void ScanList::AddScan(const QString &folder)
     const QString canonical = QFileInfo(folder).canonicalFilePath();
     const QString directory = canonical.isEmpty() ? folder : canonical;
 
-    if (settingOf(u"ConfirmationLevel"_s, 1) == 2
+    if (Settings::ConfirmationLevel.read(m_services.settings) == 2
         && !m_services.questions.askYesNo(
             u"Do you want to add "_s + directory + u" to the scan?"_s, u"Scan now?"_s))
         return;
-    if (settingOf(u"ClearScan"_s, 0) == 1)
+    if (Settings::ClearScan.read(m_services.settings) == 1)
         RemoveAllScans(true);
-    if (settingOf(u"ClearFound"_s, 0) == 1)
+    if (Settings::ClearFound.read(m_services.settings) == 1)
         m_services.found.ClearFoundList(true);
 
     auto scan = std::make_unique<Scan>();
@@ -107,7 +102,7 @@ bool ScanList::RemoveScan(int row)
 {
     if (row < 0 || row >= int(m_scans.size()))
         return false;
-    if (settingOf(u"ConfirmationLevel"_s, 1) == 2
+    if (Settings::ConfirmationLevel.read(m_services.settings) == 2
         && !m_services.questions.askYesNo(
             u"Do you want to remove selected scan?"_s, u"Remove now?"_s))
         return false;
@@ -126,7 +121,7 @@ bool ScanList::RemoveScan(int row)
 
 bool ScanList::RemoveAllScans(bool quiet)
 {
-    if (!quiet && settingOf(u"ConfirmationLevel"_s, 1) == 2
+    if (!quiet && Settings::ConfirmationLevel.read(m_services.settings) == 2
         && !m_services.questions.askYesNo(
             u"Do you want to remove all scans?"_s, u"Remove scans?"_s))
         return false;

@@ -79,7 +79,6 @@ private:
     void onScanEnded(quint64 id);
     void releasePass();
     int rowOf(quint64 id) const;
-    int settingOf(const QString &key, int defaultValue) const;
 
     // ScanReporter, called on a scan's thread.
     void scanStatus(quint64 scanId, const QString &text) override;

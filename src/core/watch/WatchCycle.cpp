@@ -1,6 +1,7 @@
 #include "watch/WatchCycle.h"
 
 #include "common/FolderWalk.h"
+#include "common/Settings.h"
 #include "watch/FileCrc.h"
 #include "watch/ListedFirstVolume.h"
 #include "watch/ListedNameResolver.h"
@@ -18,12 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString RenameSfvKey = u"RenameSFV"_s;
-const QString DeleteSfvKey = u"DeleteSFV"_s;
-const QString CreateNoCheckFileKey = u"CreateNoCheckFile"_s;
-const QString DeleteVelmoKey = u"DeleteVelmo"_s;
-const QString AddQuietToTarvoKey = u"AddQuietToTarvo"_s;
 
 // The extension after the last '.' is SFV in any case (ASCII letters only).
 // A name that does not survive decoding would open some other file.
@@ -126,8 +121,9 @@ WatchCycle::Flow WatchCycle::searchLists(
             continue;
         QString error;
         const std::optional<VerifiedMarker::Finished> finished
-            = setting(CreateNoCheckFileKey, 1) == 1 ? VerifiedMarker::read(folder.path, &error)
-                                                    : VerifiedMarker::Finished {};
+            = Settings::CreateNoCheckFile.read(m_settings) == 1
+            ? VerifiedMarker::read(folder.path, &error)
+            : VerifiedMarker::Finished {};
         for (const QString &name : folder.files) {
             if (m_checkpoint.aborted())
                 return Flow::Aborted;
@@ -242,7 +238,7 @@ void WatchCycle::handOver(const QString &sfvPath, const QString &folder, const Q
     if (!firstVolume.isEmpty()) {
         const TarvoHandOver request { entry.source, entry.destination, folder,
             firstVolumePath.sliced(folder.size()), m_setup.headless,
-            setting(AddQuietToTarvoKey, 1) == 1 };
+            Settings::AddQuietToTarvo.read(m_settings) == 1 };
         const TarvoCall tarvo = TarvoCommand(m_setup.velmoDir, request);
         if (!tarvo.refusal.isEmpty()) {
             Q_EMIT handOverRefused(firstVolumePath, tarvo.refusal);
@@ -256,18 +252,18 @@ void WatchCycle::handOver(const QString &sfvPath, const QString &folder, const Q
     }
 
     QString listPath = sfvPath;
-    if (setting(RenameSfvKey, 0) == 1) {
+    if (Settings::RenameSFV.read(m_settings) == 1) {
         const QString renamed = renamedList(sfvPath);
         if (renamed != sfvPath && QFile::rename(sfvPath, renamed))
             listPath = renamed;
     }
-    if (setting(DeleteSfvKey, 0) == 1) {
+    if (Settings::DeleteSFV.read(m_settings) == 1) {
         QFile::remove(sfvPath);
         listPath.clear();
     }
-    if (setting(DeleteVelmoKey, 1) == 1)
+    if (Settings::DeleteVelmo.read(m_settings) == 1)
         ProgressMarker::removeList(folder, sfvPath.sliced(folder.size()));
-    if (setting(CreateNoCheckFileKey, 1) == 1)
+    if (Settings::CreateNoCheckFile.read(m_settings) == 1)
         recordDone(sfvPath, folder);
 
     Q_EMIT watchComplete(listPath, firstVolumePath);
@@ -282,9 +278,4 @@ void WatchCycle::recordDone(const QString &sfvPath, const QString &folder)
         Q_EMIT setFailed(sfvPath,
             u"Cannot record %1 as done in %2: %3; it is handed over again next pass"_s.arg(
                 sfvPath, VerifiedMarker::pathIn(folder), error));
-}
-
-int WatchCycle::setting(const QString &key, int defaultValue) const
-{
-    return m_settings.GetProfileInt(SettingsStore::Section, key, defaultValue);
 }

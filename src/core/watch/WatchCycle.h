@@ -69,7 +69,6 @@ private:
     void handOver(const QString &sfvPath, const QString &folder, const QString &firstVolume,
         ListedNameResolver &names, const WatchEntry &entry);
     void recordDone(const QString &sfvPath, const QString &folder);
-    int setting(const QString &key, int defaultValue) const;
 
     const WatchSetup m_setup;
     const SettingsStore m_settings;

@@ -1,6 +1,6 @@
 #include "watch/WatcherController.h"
 
-#include "common/SettingsStore.h"
+#include "common/Settings.h"
 #include "watch/DirsFile.h"
 #include "watch/PostExecutionCommand.h"
 #include "watch/ProcessStarter.h"
@@ -38,7 +38,7 @@ WatcherController::~WatcherController() = default;
 // starting a pass.
 int WatcherController::reScanDelay() const
 {
-    return std::max(1, m_services.settings.GetProfileInt(SettingsStore::Section, u"ReScan"_s, 300));
+    return std::max(1, Settings::ReScan.read(m_services.settings));
 }
 
 void WatcherController::LoadDirs()

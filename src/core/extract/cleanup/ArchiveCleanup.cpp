@@ -3,7 +3,7 @@
 #include "common/LogFile.h"
 #include "common/LogSink.h"
 #include "common/QuestionAsker.h"
-#include "common/SettingsStore.h"
+#include "common/Settings.h"
 #include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
 #include "extract/WaitingJobs.h"
@@ -19,12 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString DefaultKeepList = u"AVI,MPG,MPEG,NFO,ISO,IMG,BIN,CUE,RM,RMVB,RMV,MP3,OGG,IDX,SUB,TXT,"
-                                "BMP,JPG,GIF,VOB,EXE,DIZ,MSI,CAB,RTF,DOC,INI,INX,HDR,EX_,REG,PDF,"
-                                "DAT,ACE,JAR,TAR,GZIP,ARJ,BZ2,UHARC,GZ"_s;
-const QString DefaultFolderFilter
-    = u"CD1,CD2,CD3,CD4,CD5,CD6,CD7,CD8,CD9,DISC1,DISC2,DISC3,DISC4,DISC5,DISC6,DISC7,DISC8,DISC9"_s;
 
 // The folder part of an absolute path; empty for a relative one, which
 // would be taken against the working folder.
@@ -74,7 +68,7 @@ ArchiveCleanup::ArchiveCleanup(LogSink &log, const SettingsStore &settings,
 void ArchiveCleanup::removeArchive(
     const ThreadInfo &job, const QString &kind, const QStringList &opened, const WaitingJobs &queue)
 {
-    if (m_settings.GetProfileInt(SettingsStore::Section, u"CleanArchive"_s, 0) != 1)
+    if (Settings::CleanArchive.read(m_settings) != 1)
         return;
     if (kind != u"ZIP"_s && kind != u"RAR"_s && kind != u"001"_s)
         return;
@@ -115,7 +109,7 @@ QStringList ArchiveCleanup::removableVolumes(
 
 bool ArchiveCleanup::confirmed(const QStringList &files)
 {
-    if (m_settings.GetProfileInt(SettingsStore::Section, u"ConfirmationLevel"_s, 1) != 2)
+    if (Settings::ConfirmationLevel.read(m_settings) != 2)
         return true;
     return m_questions.askYesNo(
         u"Do you want to delete these archive files?\n"_s + files.join(u'\n'),
@@ -127,7 +121,7 @@ bool ArchiveCleanup::deleteFile(const QString &path)
     const QFileInfo entry(path);
     if (entry.isDir() && !entry.isSymLink())
         return false;
-    if (m_settings.GetProfileInt(SettingsStore::Section, u"Recycle"_s, 1) == 0)
+    if (Settings::Recycle.read(m_settings) == 0)
         return QFile::remove(path);
     QString reason;
     if (m_trash.moveToTrash(path, &reason))
@@ -139,17 +133,14 @@ bool ArchiveCleanup::deleteFile(const QString &path)
 
 void ArchiveCleanup::filterByExtension(const ThreadInfo &job, const WaitingJobs &queue)
 {
-    if (m_settings.GetProfileInt(SettingsStore::Section, u"CleanByFilter"_s, 0) != 1)
+    if (Settings::CleanByFilter.read(m_settings) != 1)
         return;
     const QString folder = folderOf(job.archive);
     if (folder.isEmpty())
         return;
-    const QString keep
-        = m_settings.GetProfileString(SettingsStore::Section, u"LeaveExtensions"_s, DefaultKeepList)
-              .toUpper();
+    const QString keep = Settings::LeaveExtensions.read(m_settings).toUpper();
     const QStringList keptExtensions = keep.split(u',');
-    const bool removeEmptyFolders
-        = m_settings.GetProfileInt(SettingsStore::Section, u"RemoveEmptyDirs"_s, 0) == 1;
+    const bool removeEmptyFolders = Settings::RemoveEmptyDirs.read(m_settings) == 1;
 
     const QDir dir(folder);
     const QFileInfoList entries = dir.entryInfoList(
@@ -180,7 +171,7 @@ void ArchiveCleanup::filterByExtension(const ThreadInfo &job, const WaitingJobs 
 
 void ArchiveCleanup::renameDirectory(const ThreadInfo &job, const WaitingJobs &queue)
 {
-    if (m_settings.GetProfileInt(SettingsStore::Section, u"RenameDirectory"_s, 0) != 1)
+    if (Settings::RenameDirectory.read(m_settings) != 1)
         return;
     QString dir = job.destination;
     if (dir.endsWith(u'/'))
@@ -192,10 +183,7 @@ void ArchiveCleanup::renameDirectory(const ThreadInfo &job, const WaitingJobs &q
     QString parent = dir.left(slash);
 
     // A CD1 or DISC2 folder inside a set: the set's folder gets the name.
-    const QStringList filter
-        = m_settings
-              .GetProfileString(SettingsStore::Section, u"DirectoryFilter"_s, DefaultFolderFilter)
-              .split(u',');
+    const QStringList filter = Settings::DirectoryFilter.read(m_settings).split(u',');
     for (const QString &entry : filter) {
         if (name == entry.toUpper()) {
             slash = parent.lastIndexOf(u'/');
@@ -225,11 +213,8 @@ void ArchiveCleanup::renameDirectory(const ThreadInfo &job, const WaitingJobs &q
     const auto fill = [&](QString text) {
         return text.replace(u"|DATE|"_s, dateText).replace(u"|TIME|"_s, timeText);
     };
-    const QString newName = fill(m_settings.GetProfileString(
-                                SettingsStore::Section, u"DirectoryFrontAdd"_s, u"[|DATE|] "_s))
-        + name
-        + fill(m_settings.GetProfileString(
-            SettingsStore::Section, u"DirectoryBackAdd"_s, u" [ @ |TIME|]"_s));
+    const QString newName = fill(Settings::DirectoryFrontAdd.read(m_settings)) + name
+        + fill(Settings::DirectoryBackAdd.read(m_settings));
     const QString to = parent + u'/' + newName;
 
     // A name with a '/' would move the folder somewhere else.
