@@ -2,6 +2,7 @@
 
 #include "common/ArchiveNames.h"
 #include "common/LogSink.h"
+#include "common/PrintableText.h"
 #include "extract/JobContext.h"
 #include "extract/PasswordSource.h"
 #include "extract/SafeDestination.h"
@@ -640,9 +641,9 @@ private:
         const Entry &entry, SafeDestination::Status why = SafeDestination::Status::Refused)
     {
         m_context.log().AddError(why == SafeDestination::Status::Protected
-                ? SafeDestination::protectedRefusal(entry.name)
+                ? SafeDestination::protectedRefusal(PrintableText(entry.name))
                 : m_archive + u" contains a file that would land outside the destination: "_s
-                    + entry.name,
+                    + PrintableText(entry.name),
             LogColours::FileError);
         m_refused = true;
         return PassEnd::Done;
@@ -650,8 +651,8 @@ private:
 
     PassEnd systemFailure(const Entry &entry, const QString &reason)
     {
-        m_context.log().AddError(
-            u"Could not extract "_s + entry.name + u" from "_s + m_archive + u": "_s + reason);
+        m_context.log().AddError(u"Could not extract "_s + PrintableText(entry.name) + u" from "_s
+            + m_archive + u": "_s + reason);
         return PassEnd::Failed;
     }
 
@@ -705,7 +706,8 @@ private:
         if (retryWithNextPassword(result, entry.isEncrypted()))
             return PassEnd::Retry;
         m_context.log().AddError(
-            m_archive + u" contained error with file "_s + entry.name, LogColours::FileError);
+            m_archive + u" contained error with file "_s + PrintableText(entry.name),
+            LogColours::FileError);
         return PassEnd::Failed;
     }
 

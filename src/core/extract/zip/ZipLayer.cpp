@@ -1,5 +1,7 @@
 #include "extract/zip/ZipLayer.h"
 
+#include "common/PrintableText.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
@@ -71,17 +73,6 @@ public:
 private:
     const Callbacks &m_callbacks;
 };
-
-// Entry names go into the log, where control characters could fake lines.
-QString printable(const QString &name)
-{
-    QString shown = name;
-    for (QChar &c : shown) {
-        if (c.category() == QChar::Other_Control)
-            c = u'?';
-    }
-    return shown;
-}
 
 int codeOfOpenError(int zipError)
 {
@@ -206,11 +197,11 @@ int creationFailure(
     const Hooks &hooks, const QString &entryName, const SafeDestination::Result &result)
 {
     if (result.status == SafeDestination::Status::Refused) {
-        hooks.tell(printable(entryName) + u" refused: "_s + result.reason);
+        hooks.tell(PrintableText(entryName) + u" refused: "_s + result.reason);
         return Refused;
     }
     if (result.status == SafeDestination::Status::Protected) {
-        hooks.tell(SafeDestination::protectedRefusal(printable(entryName)));
+        hooks.tell(SafeDestination::protectedRefusal(PrintableText(entryName)));
         return Refused;
     }
     hooks.tell(u"Could not create "_s + result.reason);
@@ -382,7 +373,7 @@ int EntryReader::read(const Entry &entry, EntrySink &sink)
             continue;
         }
         if (!m_problem.isEmpty())
-            m_hooks.tell(printable(entry.name) + u": "_s + m_problem);
+            m_hooks.tell(PrintableText(entry.name) + u": "_s + m_problem);
         if (result == Ok && entry.encrypted())
             m_passwordProven = true;
         return result == BadData ? Error : result;
@@ -408,13 +399,13 @@ int EntryReader::attempt(const Entry &entry, EntrySink &sink)
 int EntryReader::checkSupported(const Entry &entry) const
 {
     if (entry.encrypted() && !zip_encryption_method_supported(entry.stat.encryption_method, 0)) {
-        m_hooks.tell(printable(entry.name)
+        m_hooks.tell(PrintableText(entry.name)
             + u" is encrypted with method %1, which cannot be decrypted here"_s.arg(
                 entry.stat.encryption_method));
         return Unsupported;
     }
     if (!zip_compression_method_supported(entry.stat.comp_method, 0)) {
-        m_hooks.tell(printable(entry.name)
+        m_hooks.tell(PrintableText(entry.name)
             + u" is compressed with method %1, which cannot be unpacked here"_s.arg(
                 entry.stat.comp_method));
         return Unsupported;
@@ -463,7 +454,8 @@ int EntryReader::openEncrypted(const Entry &entry, Stream *stream)
 int EntryReader::openFailure(const Entry &entry)
 {
     zip_error_t *error = zip_get_error(m_zip);
-    m_hooks.tell(printable(entry.name) + u": "_s + QString::fromUtf8(zip_error_strerror(error)));
+    m_hooks.tell(
+        PrintableText(entry.name) + u": "_s + QString::fromUtf8(zip_error_strerror(error)));
     switch (zip_error_code_zip(error)) {
     case ZIP_ER_COMPNOTSUPP:
     case ZIP_ER_ENCRNOTSUPP:
@@ -697,7 +689,7 @@ void FileSink::discard(const QString &entryName)
         && named.st_dev == own.st_dev && named.st_ino == own.st_ino
         && ::unlink(name.constData()) == 0;
     const QString done = removed ? u"removed"_s : emptied ? u"emptied"_s : u"could not remove"_s;
-    m_hooks.tell(u"Wrong password for "_s + printable(entryName) + u": "_s + done
+    m_hooks.tell(u"Wrong password for "_s + PrintableText(entryName) + u": "_s + done
         + u" the partly written "_s + path());
 }
 
@@ -806,7 +798,7 @@ int Extractor::extractEntry(zip_uint64_t index)
         return Ok;
     const std::optional<QString> relative = SafeDestination::relativePathOf(entry.name);
     if (!relative) {
-        m_hooks.tell(printable(entry.name) + u" would land outside the destination, refused"_s);
+        m_hooks.tell(PrintableText(entry.name) + u" would land outside the destination, refused"_s);
         return Refused;
     }
     m_links.remove(*relative);
@@ -857,7 +849,7 @@ int Extractor::extractFile(const Entry &entry, const QString &relative)
 int Extractor::extractLink(const Entry &entry, const QString &relative)
 {
     if (entry.stat.size > MaxLinkTarget) {
-        m_hooks.tell(printable(entry.name)
+        m_hooks.tell(PrintableText(entry.name)
             + u": a link target of %1 bytes is no path"_s.arg(entry.stat.size));
         return Error;
     }
