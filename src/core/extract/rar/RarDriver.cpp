@@ -6,6 +6,7 @@
 #include "extract/JobContext.h"
 #include "extract/PasswordSource.h"
 #include "extract/SafeDestination.h"
+#include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
 
 #include <QFile>
@@ -727,4 +728,9 @@ DriverOutcome RunRarDriver(JobContext &context)
 {
     RarJob job(context);
     return job.run();
+}
+
+QStringList RarDriver::volumesOpenedByLibrary(const QString &archive) const
+{
+    return SetVolumes(archive).present();
 }
