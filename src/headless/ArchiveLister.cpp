@@ -1,6 +1,6 @@
 #include "ArchiveLister.h"
 
-#include "PrintableText.h"
+#include "common/PrintableText.h"
 #include "scan/ArchiveInfo.h"
 #include "scan/ScanJob.h"
 

@@ -1,6 +1,6 @@
 #include "TerminalLogSink.h"
 
-#include "PrintableText.h"
+#include "common/PrintableText.h"
 
 #include <QByteArray>
 

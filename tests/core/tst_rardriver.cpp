@@ -609,6 +609,34 @@ private Q_SLOTS:
         QCOMPARE(job.fake.log.errors().size(), 1);
     }
 
+    void damagedEntryIsLoggedWithControlCharactersReplaced()
+    {
+        if (RarTool::program().isEmpty())
+            QSKIP("the rar program is not installed; it makes this test's archives");
+        const QString name = u"a\x1b[31mb\nc.txt"_s;
+        const QByteArray content = "content the test damages\n";
+        QTemporaryDir source;
+        QTemporaryDir sets;
+        const QString archive = sets.filePath(u"names.rar"_s);
+        QVERIFY(RarTool::writeFiles(source.path(), { { name, content } }));
+        QVERIFY(RarTool::makeArchive(archive, source.path(), { name }));
+        // Stored data: one changed byte fails the entry's CRC.
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf(content);
+        QVERIFY(at >= 0);
+        bytes[at] = 'C';
+        QVERIFY(file.seek(0) && file.write(bytes) == bytes.size());
+        file.close();
+        Job job(archive);
+
+        QCOMPARE(job.run(), DriverOutcome::Failed);
+        QCOMPARE(job.fake.log.entries(),
+            QStringList { errorEntry(
+                archive + u" contained error with file a?[31mb?c.txt"_s, FileErrorColour) });
+    }
+
     void archivesInsideAreOfferedBeforeTheyAreWritten_data()
     {
         QTest::addColumn<int>("setting");

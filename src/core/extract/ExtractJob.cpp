@@ -1,13 +1,12 @@
 #include "extract/ExtractJob.h"
 
 #include "common/LogSink.h"
+#include "extract/ArchiveDriver.h"
+#include "extract/ArchiveDrivers.h"
 #include "extract/CleanupSteps.h"
 #include "extract/JobContext.h"
 #include "extract/PasswordSource.h"
-#include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
-#include "extract/rar/RarDriver.h"
-#include "extract/zip/ZipDriver.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
@@ -67,11 +66,11 @@ std::optional<QString> unreadable(const QString &archive)
     return qt_error_string(file.error());
 }
 
-// The RAR library opens a set's later volumes by name itself: one that is a
+// A library that opens a set's later volumes by name itself: one that is a
 // FIFO or a device would block it for good.
-std::optional<QString> unreadableVolume(const QString &archive)
+std::optional<QString> unreadableVolume(const ArchiveDriver &driver, const QString &archive)
 {
-    for (const QString &volume : SetVolumes(archive).present()) {
+    for (const QString &volume : driver.volumesOpenedByLibrary(archive)) {
         const QString kind = kindOfSpecialFile(volume);
         if (!kind.isEmpty())
             return u"its volume "_s + volume + u" is "_s + kind + u", not an archive file"_s;
@@ -79,14 +78,10 @@ std::optional<QString> unreadableVolume(const QString &archive)
     return std::nullopt;
 }
 
-DriverOutcome extract(const QString &kind, JobContext &context, const JobServices &services)
+DriverOutcome extract(const ArchiveDriver *driver, JobContext &context)
 {
-    if (kind == u"ZIP"_s)
-        return RunZipDriver(context, services.unzip);
-    if (kind == u"RAR"_s || kind == u"001"_s)
-        return RunRarDriver(context);
     // Other kinds have nothing to unpack; the cleanup steps still run.
-    return DriverOutcome::Succeeded;
+    return driver ? driver->extract(context) : DriverOutcome::Succeeded;
 }
 
 DriverOutcome end(ThreadInfo &job, DriverOutcome outcome)
@@ -106,9 +101,11 @@ DriverOutcome RunExtractJob(ThreadInfo &job, const JobServices &services, JobEve
 {
     services.log.AddInformation(job.archive + u" has started unpacking..."_s, LogColours::Started);
     const QString kind = kindOf(job.archive);
+    const ArchiveDrivers drivers(services.unzip);
+    const ArchiveDriver *driver = drivers.driverFor(kind);
     std::optional<QString> why = unreadable(job.archive);
-    if (!why && (kind == u"RAR"_s || kind == u"001"_s))
-        why = unreadableVolume(job.archive);
+    if (!why && driver)
+        why = unreadableVolume(*driver, job.archive);
     if (why) {
         services.log.AddError(u"Cannot unpack "_s + job.archive + u": "_s + *why);
         return end(job, DriverOutcome::Failed);
@@ -119,7 +116,7 @@ DriverOutcome RunExtractJob(ThreadInfo &job, const JobServices &services, JobEve
     JobContext context(job, services.log, services.settings, passwords, events, pause);
     context.writer = services.writer;
 
-    const DriverOutcome outcome = extract(kind, context, services);
+    const DriverOutcome outcome = extract(driver, context);
     if (outcome != DriverOutcome::Succeeded)
         return end(job, outcome);
 

@@ -2,9 +2,11 @@
 
 #include "common/ArchiveNames.h"
 #include "common/LogSink.h"
+#include "common/PrintableText.h"
 #include "extract/JobContext.h"
 #include "extract/PasswordSource.h"
 #include "extract/SafeDestination.h"
+#include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
 
 #include <QFile>
@@ -640,9 +642,9 @@ private:
         const Entry &entry, SafeDestination::Status why = SafeDestination::Status::Refused)
     {
         m_context.log().AddError(why == SafeDestination::Status::Protected
-                ? SafeDestination::protectedRefusal(entry.name)
+                ? SafeDestination::protectedRefusal(PrintableText(entry.name))
                 : m_archive + u" contains a file that would land outside the destination: "_s
-                    + entry.name,
+                    + PrintableText(entry.name),
             LogColours::FileError);
         m_refused = true;
         return PassEnd::Done;
@@ -650,8 +652,8 @@ private:
 
     PassEnd systemFailure(const Entry &entry, const QString &reason)
     {
-        m_context.log().AddError(
-            u"Could not extract "_s + entry.name + u" from "_s + m_archive + u": "_s + reason);
+        m_context.log().AddError(u"Could not extract "_s + PrintableText(entry.name) + u" from "_s
+            + m_archive + u": "_s + reason);
         return PassEnd::Failed;
     }
 
@@ -705,7 +707,8 @@ private:
         if (retryWithNextPassword(result, entry.isEncrypted()))
             return PassEnd::Retry;
         m_context.log().AddError(
-            m_archive + u" contained error with file "_s + entry.name, LogColours::FileError);
+            m_archive + u" contained error with file "_s + PrintableText(entry.name),
+            LogColours::FileError);
         return PassEnd::Failed;
     }
 
@@ -725,4 +728,9 @@ DriverOutcome RunRarDriver(JobContext &context)
 {
     RarJob job(context);
     return job.run();
+}
+
+QStringList RarDriver::volumesOpenedByLibrary(const QString &archive) const
+{
+    return SetVolumes(archive).present();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extract/DriverOutcome.h"
+#include "extract/ArchiveDriver.h"
 
 class JobContext;
 
@@ -9,3 +9,12 @@ class JobContext;
 // library decode and check every file while our data callback writes it
 // under the destination.
 DriverOutcome RunRarDriver(JobContext &context);
+
+// The driver of RAR sets.
+class RarDriver final : public ArchiveDriver
+{
+public:
+    // The library opens the set's later volumes by name itself.
+    QStringList volumesOpenedByLibrary(const QString &archive) const override;
+    DriverOutcome extract(JobContext &context) const override { return RunRarDriver(context); }
+};
