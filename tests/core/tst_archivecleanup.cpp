@@ -13,9 +13,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -67,11 +71,17 @@ public:
     {
         texts << text;
         captions << caption;
+        threads << QThread::currentThread();
+        if (whileOpen)
+            whileOpen();
         return answer;
     }
     bool answer = true;
     QStringList texts;
     QStringList captions;
+    QList<QThread *> threads;
+    // Runs while the question is open, as a message box's own event loop would.
+    std::function<void()> whileOpen;
 };
 
 const QDateTime FixedNow(QDate(2009, 3, 14), QTime(8, 5, 9));
@@ -437,6 +447,64 @@ private Q_SLOTS:
             deleted ? QStringList { u"Movie.nfo"_s }
                     : sorted(volumes + QStringList { u"Movie.nfo"_s }));
         QVERIFY(bench.log.entries().isEmpty());
+    }
+
+    // The job's thread waits while the main thread asks; stopping the job
+    // ends the wait at once and keeps the volumes.
+    void questionFromTheJobsThread_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("stopBefore");
+        QTest::addColumn<bool>("stopWhileOpen");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("deleted");
+
+        QTest::newRow("yes") << true << false << false << true << true;
+        QTest::newRow("no") << false << false << false << true << false;
+        QTest::newRow("stopped while open") << true << false << true << true << false;
+        QTest::newRow("stopped before it came up") << true << true << false << false << false;
+    }
+    void questionFromTheJobsThread()
+    {
+        QFETCH(bool, answer);
+        QFETCH(bool, stopBefore);
+        QFETCH(bool, stopWhileOpen);
+        QFETCH(bool, asked);
+        QFETCH(bool, deleted);
+
+        Bench bench;
+        bench.set(u"CleanArchive"_s, 1);
+        bench.set(u"Recycle"_s, 0);
+        bench.set(u"ConfirmationLevel"_s, 2);
+        bench.asker.answer = answer;
+        const QStringList volumes { u"Movie.r00"_s, u"Movie.rar"_s };
+        create(bench.work.path(), volumes);
+        bench.extracted(u"Movie.rar"_s, u"out"_s);
+        bench.job.abort = stopBefore;
+
+        std::atomic<bool> done = false;
+        bool endedWhileOpen = false;
+        if (stopWhileOpen) {
+            bench.asker.whileOpen = [&] {
+                bench.job.abort = true;
+                QTRY_VERIFY_WITH_TIMEOUT(done.load(), 20000);
+                endedWhileOpen = true;
+            };
+        }
+        std::thread job([&] {
+            bench.cleanup.removeArchive(bench.job, u"RAR"_s, bench.paths(volumes), bench.queue);
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 20000);
+        job.join();
+        // A question the stopped job left behind never comes up later.
+        QCoreApplication::processEvents();
+
+        QCOMPARE(bench.asker.texts.size(), asked ? 1 : 0);
+        for (QThread *thread : std::as_const(bench.asker.threads))
+            QCOMPARE(thread, QThread::currentThread());
+        QCOMPARE(endedWhileOpen, stopWhileOpen);
+        QCOMPARE(tree(bench.work.path()), deleted ? QStringList() : sorted(volumes));
     }
 
     void keepListFilter_data()

@@ -1,16 +1,20 @@
 #include "FakeJob.h"
+#include "RarTool.h"
 #include "common/MainWindowSignals.h"
 #include "common/QuestionAsker.h"
 #include "extract/CleanupSteps.h"
 #include "extract/ExtractionQueue.h"
 #include "extract/QueueStore.h"
+#include "extract/cleanup/ArchiveCleanup.h"
 #include "extract/zip/UnzipLibrary.h"
+#include "platform/Trash.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <condition_variable>
 #include <sys/resource.h>
@@ -90,6 +94,9 @@ public:
     bool askYesNo(const QString &text, const QString &caption) override
     {
         questions << caption + u": "_s + text;
+        threads << QThread::currentThread();
+        if (whileOpen)
+            whileOpen(caption);
         return answer;
     }
     void Flash() override { calls << u"Flash"_s; }
@@ -99,7 +106,10 @@ public:
 
     bool answer = true;
     QStringList questions;
+    QList<QThread *> threads;
     QStringList calls;
+    // Runs while a question is open, as a message box's own event loop would.
+    std::function<void(const QString &caption)> whileOpen;
 };
 
 } // namespace
@@ -400,6 +410,73 @@ private Q_SLOTS:
         add(u"a.txt"_s);
         QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
         QCOMPARE(m_cleanup->niceValues.first(), nice + ::getpriority(PRIO_PROCESS, 0));
+    }
+
+    // The cleanup's question is asked on the main thread while the job
+    // waits for it; removing or aborting the job meanwhile ends it at once
+    // and keeps its archive.
+    void cleanupQuestionWhileTheJobWaits_data()
+    {
+        QTest::addColumn<QString>("whileOpen");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("archiveKept");
+        QTest::addColumn<QList<int>>("resultsLeft");
+
+        QTest::newRow("yes") << QString() << true << false << QList<int> { 1 };
+        QTest::newRow("no") << QString() << false << true << QList<int> { 1 };
+        QTest::newRow("removed while open") << u"remove"_s << true << true << QList<int> {};
+        QTest::newRow("aborted while open") << u"abort"_s << true << true << QList<int> { 2 };
+    }
+    void cleanupQuestionWhileTheJobWaits()
+    {
+        if (RarTool::program().isEmpty())
+            QSKIP("rar is not installed");
+        QFETCH(QString, whileOpen);
+        QFETCH(bool, answer);
+        QFETCH(bool, archiveKept);
+        QFETCH(QList<int>, resultsLeft);
+
+        const QTemporaryDir work;
+        QVERIFY(RarTool::writeFiles(work.filePath(u"src"_s), { { u"movie.mkv"_s, "frames" } }));
+        const QString archive = work.filePath(u"Movie.rar"_s);
+        QVERIFY(RarTool::makeArchive(archive, work.filePath(u"src"_s), { u"movie.mkv"_s }));
+        m_settings->WriteProfileInt(SettingsStore::Section, u"CleanArchive"_s, 1);
+        m_settings->WriteProfileInt(SettingsStore::Section, u"Recycle"_s, 0);
+        m_settings->WriteProfileInt(SettingsStore::Section, u"ConfirmationLevel"_s, 2);
+        Trash trash;
+        ArchiveCleanup cleanup(*m_log, *m_settings, *m_owner, trash);
+        ExtractionQueue queue(JobServices { *m_log, *m_settings, *m_unzip, cleanup, nullptr,
+                                  work.filePath(u"passwords.txt"_s) },
+            ExtractionQueue::Owner { *m_owner, *m_owner, *m_owner });
+
+        bool endedWhileOpen = false;
+        m_owner->whileOpen = [&](const QString &caption) {
+            // Only the main thread may stop and join a job.
+            if (caption != u"Tarvo - Delete archive files?"_s
+                || QThread::currentThread() != thread())
+                return;
+            m_owner->answer = true; // to the queue's own question
+            if (whileOpen == u"remove"_s)
+                queue.AbortSelected(0);
+            else if (whileOpen == u"abort"_s)
+                queue.AbortCurrent();
+            endedWhileOpen = !queue.IsExtracting();
+            m_owner->answer = answer;
+        };
+        queue.AddExtraction(archive, QString(), ThreadInfo::None, false);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.IsExtracting(), 20000);
+        QCoreApplication::processEvents(); // the job's end as the queue hears of it
+        QVERIFY(m_owner->questions.first().startsWith(u"Tarvo - Delete archive files?: "_s));
+        for (QThread *asked : std::as_const(m_owner->threads))
+            QCOMPARE(asked, thread());
+        QCOMPARE(endedWhileOpen, !whileOpen.isEmpty());
+        QCOMPARE(QFile::exists(archive), archiveKept);
+        QVERIFY(QFile::exists(work.filePath(u"movie.mkv"_s)));
+        QList<int> left;
+        for (const ExtractionQueue::Row &row : queue.rows())
+            left << row.result;
+        QCOMPARE(left, resultsLeft);
     }
 
     // Waiting jobs hold no thread: a long queue stays cheap.

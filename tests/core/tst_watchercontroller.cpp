@@ -15,7 +15,28 @@
 
 using namespace Qt::StringLiterals;
 
-namespace { } // namespace
+namespace {
+
+// The countdown's second, ticked by the test; like a timer it does not
+// tick while stopped.
+class ManualTicker final : public CountdownTicker
+{
+public:
+    void start() override { m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+
+    void second()
+    {
+        if (m_active)
+            tick();
+    }
+
+private:
+    bool m_active = false;
+};
+
+} // namespace
 
 class TestWatcherController : public QObject
 {
@@ -25,14 +46,18 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<RecordingStarter> m_starter;
+    ManualTicker *m_ticker = nullptr; // owned by the controller
 
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
 
     std::unique_ptr<WatcherController> makeController(const QString &dirsFile = {})
     {
+        auto ticker = std::make_unique<ManualTicker>();
+        m_ticker = ticker.get();
         return std::make_unique<WatcherController>(
             WatcherController::Services { *m_settings, *m_starter,
-                dirsFile.isEmpty() ? path(u"dirs.cfg"_s) : dirsFile, path(u"bin"_s), true });
+                dirsFile.isEmpty() ? path(u"dirs.cfg"_s) : dirsFile, path(u"bin"_s), true },
+            std::move(ticker));
     }
 
     void setSetting(const QString &key, int value)
@@ -91,7 +116,8 @@ private Q_SLOTS:
         QTRY_COMPARE(ended.size(), 1);
         QCOMPARE(ended.at(0).at(0).toInt(), 1);
         QCOMPARE(controller->status(), u"Idle"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 5000);
+        m_ticker->second();
+        QCOMPARE(started.size(), 2);
         QVERIFY(countdown.contains({ u"0 s"_s }));
     }
 
@@ -106,11 +132,12 @@ private Q_SLOTS:
         QTRY_COMPARE(ended.size(), 1);
         controller->togglePause();
         QCOMPARE(controller->countdownText(), u"1 s [paused]"_s);
-        QTest::qWait(1500);
+        m_ticker->second();
         QCOMPARE(started.size(), 1);
         controller->togglePause();
         QCOMPARE(controller->countdownText(), u"1 s"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 5000);
+        m_ticker->second();
+        QCOMPARE(started.size(), 2);
     }
 
     // A complete set is handed to Tarvo and the user's command runs with

@@ -107,6 +107,19 @@ private Q_SLOTS:
                 qUtf8Printable(m_output));
     }
 
+    // Asked on the main thread while the job waits: headless, the answer is
+    // yes and the volumes go as without the question.
+    void headlessRunAnswersTheDeletionQuestion()
+    {
+        setSettings("CleanArchive=1\nRecycle=0\nConfirmationLevel=2\n");
+        const QString in = copySet(spanSet);
+        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
+                     path(u"out/set/"_s) }),
+            0);
+        QVERIFY(QFile::exists(path(u"out/set/big.bin"_s)));
+        QCOMPARE(entriesOf(in), QStringList());
+    }
+
     // A file in the trash without its .trashinfo still holds a name: the
     // volume goes beside it, and both can be had back.
     void aTrashedFileWithoutInfoKeepsItsPlace()

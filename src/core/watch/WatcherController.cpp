@@ -9,13 +9,14 @@
 
 using namespace Qt::StringLiterals;
 
-WatcherController::WatcherController(Services services, QObject *parent)
+WatcherController::WatcherController(
+    Services services, std::unique_ptr<CountdownTicker> ticker, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_runner(m_services.starter)
+    , m_countdown(std::move(ticker))
 {
-    m_countdown.setInterval(1000);
-    connect(&m_countdown, &QTimer::timeout, this, &WatcherController::onTick);
+    m_countdown->setOnTick([this] { onTick(); });
     connect(&m_runner, &WatchRunner::passEnded, this, &WatcherController::onPassEnded);
     connect(&m_runner, &WatchRunner::watchProgress, this, &WatcherController::entryProgress);
     connect(&m_runner, &WatchRunner::fileProgress, this, &WatcherController::fileProgress);
@@ -55,7 +56,7 @@ void WatcherController::start()
 
 void WatcherController::stop()
 {
-    m_countdown.stop();
+    m_countdown->stop();
     m_runner.stop();
     save(m_list);
 }
@@ -76,7 +77,7 @@ void WatcherController::startPass()
 void WatcherController::forceStart()
 {
     m_held = false;
-    m_countdown.stop();
+    m_countdown->stop();
     Q_EMIT countdownChanged(u"0 s"_s);
     m_remaining = reScanDelay();
     startPass();
@@ -106,8 +107,8 @@ void WatcherController::onPassEnded(int result)
 void WatcherController::runCountdown()
 {
     m_held = false;
-    if (!m_countdown.isActive())
-        m_countdown.start();
+    if (!m_countdown->isActive())
+        m_countdown->start();
 }
 
 void WatcherController::togglePause()
@@ -121,7 +122,7 @@ void WatcherController::togglePause()
         runCountdown();
     } else {
         m_held = true;
-        m_countdown.stop();
+        m_countdown->stop();
     }
     Q_EMIT countdownChanged(countdownText());
 }
@@ -132,7 +133,7 @@ void WatcherController::onTick()
     Q_EMIT countdownChanged(countdownText());
     if (m_remaining == 0) {
         m_remaining = reScanDelay();
-        m_countdown.stop();
+        m_countdown->stop();
         startPass();
     }
 }

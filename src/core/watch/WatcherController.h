@@ -1,11 +1,14 @@
 #pragma once
 
+#include "watch/CountdownTicker.h"
+#include "watch/TimerTicker.h"
 #include "watch/WatchList.h"
 #include "watch/WatchRunner.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
+
+#include <memory>
 
 class ProcessStarter;
 class SettingsStore;
@@ -29,7 +32,10 @@ public:
         bool headless = false;
     };
 
-    explicit WatcherController(Services services, QObject *parent = nullptr);
+    // ticker: what moves the countdown on, once a second.
+    explicit WatcherController(Services services,
+        std::unique_ptr<CountdownTicker> ticker = std::make_unique<TimerTicker>(),
+        QObject *parent = nullptr);
     ~WatcherController() override;
 
     // Reads dirs.cfg into the watch list.
@@ -95,7 +101,7 @@ private:
     WatchRunner m_runner;
     WatchList m_list;
     QString m_postExecution;
-    QTimer m_countdown;
+    std::unique_ptr<CountdownTicker> m_countdown;
     int m_remaining = 0;
     // Only the user holds the countdown; between passes it merely waits.
     bool m_held = false;

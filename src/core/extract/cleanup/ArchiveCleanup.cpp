@@ -2,7 +2,6 @@
 
 #include "common/LogFile.h"
 #include "common/LogSink.h"
-#include "common/QuestionAsker.h"
 #include "common/Settings.h"
 #include "extract/SetVolumes.h"
 #include "extract/ThreadInfo.h"
@@ -73,7 +72,7 @@ void ArchiveCleanup::removeArchive(
     if (kind != u"ZIP"_s && kind != u"RAR"_s && kind != u"001"_s)
         return;
     const QStringList volumes = removableVolumes(job, opened, queue);
-    if (volumes.isEmpty() || !confirmed(volumes))
+    if (volumes.isEmpty() || !confirmed(volumes, job.abort))
         return;
     bool allDeleted = true;
     for (const QString &volume : volumes)
@@ -107,13 +106,13 @@ QStringList ArchiveCleanup::removableVolumes(
     return volumes;
 }
 
-bool ArchiveCleanup::confirmed(const QStringList &files)
+bool ArchiveCleanup::confirmed(const QStringList &files, const std::atomic<bool> &stop)
 {
     if (Settings::ConfirmationLevel.read(m_settings) != 2)
         return true;
     return m_questions.askYesNo(
         u"Do you want to delete these archive files?\n"_s + files.join(u'\n'),
-        u"Tarvo - Delete archive files?"_s);
+        u"Tarvo - Delete archive files?"_s, stop);
 }
 
 bool ArchiveCleanup::deleteFile(const QString &path)
