@@ -30,7 +30,7 @@ char *toString(const LogColour &colour)
 
 namespace {
 
-enum Operation { Plain, Information, Error };
+enum Operation { Plain, Information, Error, Welcome };
 
 void add(LogSink &sink, Operation op, const QString &text, LogColour colour = LogColours::Black,
     bool underline = false, bool bold = false)
@@ -44,6 +44,9 @@ void add(LogSink &sink, Operation op, const QString &text, LogColour colour = Lo
         break;
     case Error:
         sink.AddError(text, colour, underline, bold);
+        break;
+    case Welcome:
+        sink.AddWelcome(text);
         break;
     }
 }
@@ -264,25 +267,29 @@ void TestTerminalLogSink::textIsNeverAFormat()
 
 void TestTerminalLogSink::welcomeLine_data()
 {
+    QTest::addColumn<int>("op");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("centred");
-    QTest::newRow("welcome with version") << u"Welcome to Tarvo 0.1.0.0"_s << true;
-    QTest::newRow("exactly the phrase") << u"Welcome to Tarvo"_s << true;
-    QTest::newRow("phrase not at start") << u"x Welcome to Tarvo"_s << false;
-    QTest::newRow("leading blank") << u" Welcome to Tarvo"_s << false;
-    QTest::newRow("other case") << u"welcome to tarvo"_s << false;
-    QTest::newRow("too short") << u"Welcome to Tarv"_s << false;
-    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("welcome with version") << int(Welcome) << u"Welcome to Tarvo 0.1.0.0"_s << true;
+    QTest::newRow("welcome, any text") << int(Welcome) << u"Hello"_s << true;
+    // An archive name can start with the welcome phrase; its entry keeps its time.
+    QTest::newRow("plain starting with the phrase")
+        << int(Plain) << u"Welcome to Tarvo 0.1.0.0"_s << false;
+    QTest::newRow("information starting with the phrase")
+        << int(Information) << u"Welcome to Tarvo.part1.rar"_s << false;
+    QTest::newRow("error starting with the phrase")
+        << int(Error) << u"Welcome to Tarvo.zip"_s << false;
 }
 
 void TestTerminalLogSink::welcomeLine()
 {
+    QFETCH(int, op);
     QFETCH(QString, text);
     QFETCH(bool, centred);
 
     LogFile log;
     RecordingSink sink(log);
-    sink.AddPlain(text, LogColours::Welcome, false, true);
+    add(sink, Operation(op), text, LogColours::Welcome, true, true);
 
     QCOMPARE(sink.entries.size(), 1);
     const LogEntry &entry = sink.entries.first();
@@ -294,6 +301,8 @@ void TestTerminalLogSink::welcomeLine()
             qUtf8Printable(entry.stamp));
     QCOMPARE(entry.text, text + u"\r\n"_s);
     QCOMPARE(entry.textColour, LogColours::Welcome);
+    QVERIFY(entry.underline);
+    QVERIFY(entry.bold);
 }
 
 void TestTerminalLogSink::terminalOutput_data()
@@ -324,8 +333,11 @@ void TestTerminalLogSink::terminalOutput_data()
             << mode << int(Error) << u"CRC failed"_s << LogColours::FileError << true << true
             << QByteArray("[STAMP] *Error*: CRC failed\n");
         QTest::addRow("%s: welcome", name)
-            << mode << int(Plain) << u"Welcome to Tarvo 0.1"_s << LogColours::Welcome << false
+            << mode << int(Welcome) << u"Welcome to Tarvo 0.1"_s << LogColours::Welcome << true
             << true << QByteArray(" Welcome to Tarvo 0.1\n");
+        QTest::addRow("%s: plain starting with the welcome phrase", name)
+            << mode << int(Plain) << u"Welcome to Tarvo.rar"_s << LogColours::Black << false
+            << false << QByteArray("[STAMP] Welcome to Tarvo.rar\n");
     }
 
     QTest::newRow("on: error, colour, underline, bold")
@@ -344,11 +356,11 @@ void TestTerminalLogSink::terminalOutput_data()
     QTest::newRow("on: nearly black is a colour")
         << C::On << int(Plain) << u"x"_s << LogColour { 0, 0, 1 } << false << false
         << stamp + "\x1b[38;2;0;0;1mx\x1b[0m\n";
-    QTest::newRow("on: welcome") << C::On << int(Plain) << u"Welcome to Tarvo 0.1"_s
-                                 << LogColours::Welcome << false << true
-                                 << QByteArray(
-                                        "\x1b[38;2;150;150;150m \x1b[0m"
-                                        "\x1b[38;2;0;0;200m\x1b[1mWelcome to Tarvo 0.1\x1b[0m\n");
+    QTest::newRow("on: welcome") << C::On << int(Welcome) << u"Welcome to Tarvo 0.1"_s
+                                 << LogColours::Welcome << true << true
+                                 << QByteArray("\x1b[38;2;150;150;150m \x1b[0m"
+                                               "\x1b[38;2;0;0;200m\x1b[4m\x1b[1mWelcome to Tarvo "
+                                               "0.1\x1b[0m\n");
     QTest::newRow("on: control characters cannot escape")
         << C::On << int(Error) << u"x\x1b[2Jy"_s << LogColours::Black << false << false
         << stamp + errorPrefix + "x?[2Jy\x1b[0m\n";

@@ -51,8 +51,7 @@ const QString IgnoreStatusFlag = u"--ignore-status"_s;
 
 void writeOpeningLines(LogSink &log)
 {
-    log.AddPlain(
-        u"Welcome to Tarvo version "_s + ProgramVersion(), LogColours::Welcome, true, true);
+    log.AddWelcome(u"Welcome to Tarvo version "_s + ProgramVersion());
     log.AddPlain(u"Tarvo unpacks your archive sets by itself; `tarvo --help` and the README "
                  "tell you how"_s,
         LogColours::Stamp);

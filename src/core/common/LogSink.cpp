@@ -29,25 +29,30 @@ LogSink::~LogSink() = default;
 
 void LogSink::AddPlain(const QString &text, LogColour colour, bool underline, bool bold)
 {
-    AddEntry(QString(), LogColours::Black, text, colour, underline, bold);
+    AddEntry(QString(), LogColours::Black, text, colour, underline, bold, false);
 }
 
 void LogSink::AddInformation(const QString &text, LogColour colour, bool underline, bool bold)
 {
-    AddEntry(
-        InformationPrefix.toString(), LogColours::InformationPrefix, text, colour, underline, bold);
+    AddEntry(InformationPrefix.toString(), LogColours::InformationPrefix, text, colour, underline,
+        bold, false);
 }
 
 void LogSink::AddError(const QString &text, LogColour colour, bool underline, bool bold)
 {
-    AddEntry(ErrorPrefix.toString(), LogColours::ErrorPrefix, text, colour, underline, bold);
+    AddEntry(ErrorPrefix.toString(), LogColours::ErrorPrefix, text, colour, underline, bold, false);
+}
+
+void LogSink::AddWelcome(const QString &text)
+{
+    AddEntry(QString(), LogColours::Black, text, LogColours::Welcome, true, true, true);
 }
 
 void LogSink::AddEntry(const QString &prefix, LogColour prefixColour, const QString &text,
-    LogColour colour, bool underline, bool bold)
+    LogColour colour, bool underline, bool bold, bool welcome)
 {
     LogEntry entry;
-    if (text.startsWith(u"Welcome to Tarvo"_s)) {
+    if (welcome) {
         // The welcome line carries no time; the pane centres it instead.
         entry.stamp = u" "_s;
         entry.centred = true;

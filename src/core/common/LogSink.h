@@ -14,14 +14,14 @@ struct LogColour
 };
 
 namespace LogColours {
-inline constexpr LogColour Black{0, 0, 0};
-inline constexpr LogColour Stamp{150, 150, 150};
-inline constexpr LogColour InformationPrefix{0, 0, 190};
-inline constexpr LogColour ErrorPrefix{255, 0, 0};
-inline constexpr LogColour Welcome{0, 0, 200};
-inline constexpr LogColour Started{0, 0, 190};
-inline constexpr LogColour Finished{0, 150, 50};
-inline constexpr LogColour FileError{190, 50, 0};
+inline constexpr LogColour Black { 0, 0, 0 };
+inline constexpr LogColour Stamp { 150, 150, 150 };
+inline constexpr LogColour InformationPrefix { 0, 0, 190 };
+inline constexpr LogColour ErrorPrefix { 255, 0, 0 };
+inline constexpr LogColour Welcome { 0, 0, 200 };
+inline constexpr LogColour Started { 0, 0, 190 };
+inline constexpr LogColour Finished { 0, 150, 50 };
+inline constexpr LogColour FileError { 190, 50, 0 };
 } // namespace LogColours
 
 // One entry as the log pane shows it: stamp, prefix and text, each a run of
@@ -49,11 +49,13 @@ public:
     Q_DISABLE_COPY_MOVE(LogSink)
 
     void AddPlain(const QString &text, LogColour colour = LogColours::Black, bool underline = false,
-                  bool bold = false);
+        bool bold = false);
     void AddInformation(const QString &text, LogColour colour = LogColours::Black,
-                        bool underline = false, bool bold = false);
+        bool underline = false, bool bold = false);
     void AddError(const QString &text, LogColour colour = LogColours::Black, bool underline = false,
-                  bool bold = false);
+        bool bold = false);
+    // The program's welcome line: centred, with a blank in place of the time.
+    void AddWelcome(const QString &text);
 
 protected:
     // Shows one whole entry; called on the caller's thread, so an
@@ -62,7 +64,7 @@ protected:
 
 private:
     void AddEntry(const QString &prefix, LogColour prefixColour, const QString &text,
-                  LogColour colour, bool underline, bool bold);
+        LogColour colour, bool underline, bool bold, bool welcome);
 
     LogFile &m_file;
 };
