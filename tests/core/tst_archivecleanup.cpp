@@ -1,7 +1,7 @@
 #include "extract/cleanup/ArchiveCleanup.h"
 
 #include "FakeJob.h"
-#include "common/QuestionAsker.h"
+#include "ScriptedAsker.h"
 #include "extract/PathInFolder.h"
 #include "extract/SetVolumes.h"
 #include "extract/WaitingJobs.h"
@@ -62,26 +62,6 @@ public:
         return false;
     }
     QStringList attempts;
-};
-
-class ScriptedAsker final : public QuestionAsker
-{
-public:
-    bool askYesNo(const QString &text, const QString &caption) override
-    {
-        texts << text;
-        captions << caption;
-        threads << QThread::currentThread();
-        if (whileOpen)
-            whileOpen();
-        return answer;
-    }
-    bool answer = true;
-    QStringList texts;
-    QStringList captions;
-    QList<QThread *> threads;
-    // Runs while the question is open, as a message box's own event loop would.
-    std::function<void()> whileOpen;
 };
 
 const QDateTime FixedNow(QDate(2009, 3, 14), QTime(8, 5, 9));
@@ -301,7 +281,7 @@ private Q_SLOTS:
         QCOMPARE(tree(bench.work.path()), sorted(remaining));
         QVERIFY(bench.refusing.attempts.isEmpty()); // deleted for good, not via the trash
         QVERIFY(bench.log.entries().isEmpty());
-        QVERIFY(bench.asker.texts.isEmpty());
+        QVERIFY(bench.asker.questions.isEmpty());
     }
 
     // Movie.PART2.RAR has no lower-case marker, so it was queued as a set of
@@ -436,12 +416,14 @@ private Q_SLOTS:
         bench.cleanup.removeArchive(bench.job, archive.endsWith(u".zip"_s) ? u"ZIP"_s : u"RAR"_s,
             bench.paths(volumes), bench.queue);
 
-        QCOMPARE(bench.asker.texts.size(), asked ? 1 : 0);
+        QCOMPARE(bench.asker.questions.size(), asked ? 1 : 0);
         if (asked) {
-            QCOMPARE(bench.asker.captions.first(), u"Tarvo - Delete archive files?"_s);
+            const QString question = bench.asker.questions.first();
+            QVERIFY2(question.startsWith(u"Tarvo - Delete archive files?: "_s),
+                qUtf8Printable(question));
             for (const QString &volume : volumes)
-                QVERIFY(bench.asker.texts.first().contains(bench.path(volume)));
-            QVERIFY(!bench.asker.texts.first().contains(u"Movie.nfo"_s));
+                QVERIFY(question.contains(bench.path(volume)));
+            QVERIFY(!question.contains(u"Movie.nfo"_s));
         }
         QCOMPARE(tree(bench.work.path()),
             deleted ? QStringList { u"Movie.nfo"_s }
@@ -500,7 +482,7 @@ private Q_SLOTS:
         // A question the stopped job left behind never comes up later.
         QCoreApplication::processEvents();
 
-        QCOMPARE(bench.asker.texts.size(), asked ? 1 : 0);
+        QCOMPARE(bench.asker.questions.size(), asked ? 1 : 0);
         for (QThread *thread : std::as_const(bench.asker.threads))
             QCOMPARE(thread, QThread::currentThread());
         QCOMPARE(endedWhileOpen, stopWhileOpen);

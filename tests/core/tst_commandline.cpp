@@ -1,8 +1,7 @@
+#include "RecordingLogSink.h"
 #include "common/CommandLineArguments.h"
 #include "common/CommandProcessor.h"
 #include "common/CommandTarget.h"
-#include "common/LogFile.h"
-#include "common/LogSink.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,25 +35,6 @@ public:
     void BringToFront() override { calls << u"front"_s; }
 
     QStringList calls;
-};
-
-class RecordingSink final : public LogSink
-{
-public:
-    RecordingSink()
-        : LogSink(m_file)
-    { }
-    QStringList errors;
-
-protected:
-    void showEntry(const LogEntry &entry) override
-    {
-        if (!entry.prefix.isEmpty())
-            errors << entry.text.trimmed();
-    }
-
-private:
-    LogFile m_file;
 };
 
 // One line per request, readable in a failure.
@@ -283,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString root = dir.path();
         RecordingTarget target;
-        RecordingSink log;
+        RecordingLogSink log;
         CommandProcessor processor(target, log);
 
         processor.Process(
@@ -296,7 +276,7 @@ private Q_SLOTS:
         target.calls.clear();
         processor.Process({ CommandRequest::Kind::Scan, root, {} });
         QCOMPARE(target.calls, (QStringList { u"scan "_s + root, u"front"_s }));
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.entries().isEmpty());
     }
 
     // The running instance reads a hand-over by the rules of its own
@@ -307,7 +287,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString root = dir.path();
         RecordingTarget target;
-        RecordingSink log;
+        RecordingLogSink log;
         CommandProcessor processor(target, log);
 
         const QString archive = root + u"/in/x /DESTINATION:/elsewhere/a.rar"_s;
@@ -317,17 +297,17 @@ private Q_SLOTS:
         QCOMPARE(target.calls,
             (QStringList { u"extract %1 -> %2 (0,1,-1)"_s.arg(archive, destination), u"front"_s }));
         QVERIFY(QDir(root + u"/p/q /TOTRAY"_s).exists());
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.entries().isEmpty());
 
         target.calls.clear();
         processor.ProcessHandedOver({});
         processor.ProcessHandedOver({ u"/TOTRAY"_s });
         QVERIFY(target.calls.isEmpty());
-        QVERIFY(log.errors.isEmpty());
+        QVERIFY(log.entries().isEmpty());
 
         processor.ProcessHandedOver({ u"--headless"_s, u"/ADDDIR:/etc"_s });
         QVERIFY(target.calls.isEmpty());
-        QCOMPARE(log.errors,
+        QCOMPARE(log.errors(),
             QStringList { u"A later start handed over what cannot be used: unknown option "
                           "--headless"_s });
     }
@@ -335,12 +315,12 @@ private Q_SLOTS:
     void processorRefusesEmptyValues()
     {
         RecordingTarget target;
-        RecordingSink log;
+        RecordingLogSink log;
         CommandProcessor processor(target, log);
         processor.ProcessHandedOver({ dq(u"/ADDRAR:''"), dq(u"/DESTINATION:'/tmp'") });
         processor.ProcessHandedOver({ u"/ADDDIR:"_s });
         QVERIFY(target.calls.isEmpty());
-        QCOMPARE(log.errors,
+        QCOMPARE(log.errors(),
             (QStringList {
                 u"No archive given after /ADDRAR:"_s, u"No folder given after /ADDDIR:"_s }));
     }

@@ -1,3 +1,4 @@
+#include "RecordingLogSink.h"
 #include "TerminalLogSink.h"
 #include "common/LogFile.h"
 #include "common/LogSink.h"
@@ -50,16 +51,6 @@ void add(LogSink &sink, Operation op, const QString &text, LogColour colour = Lo
         break;
     }
 }
-
-class RecordingSink final : public LogSink
-{
-public:
-    using LogSink::LogSink;
-    QList<LogEntry> entries;
-
-protected:
-    void showEntry(const LogEntry &entry) override { entries.append(entry); }
-};
 
 struct FileCloser
 {
@@ -218,11 +209,12 @@ void TestTerminalLogSink::operations()
     LogFile log;
     log.SetLevel(level);
     QVERIFY(log.Open(logPath()));
-    RecordingSink sink(log);
+    RecordingLogSink sink(log);
     add(sink, Operation(op), u"Archive set.rar"_s, colour, underline, bold);
 
-    QCOMPARE(sink.entries.size(), 1);
-    const LogEntry &entry = sink.entries.first();
+    const QList<LogEntry> entries = sink.shown();
+    QCOMPARE(entries.size(), 1);
+    const LogEntry &entry = entries.first();
     QVERIFY2(StampShape.match(entry.stamp).hasMatch(), qUtf8Printable(entry.stamp));
     QCOMPARE(entry.stamp.size(), 11);
     QVERIFY(!entry.centred);
@@ -255,12 +247,13 @@ void TestTerminalLogSink::textIsNeverAFormat()
     LogFile log;
     log.SetLevel(LogFile::InfoAndErrors);
     QVERIFY(log.Open(logPath()));
-    RecordingSink sink(log);
+    RecordingLogSink sink(log);
     sink.AddError(text);
     sink.AddInformation(text);
 
-    QCOMPARE(sink.entries.size(), 2);
-    QCOMPARE(sink.entries.at(0).text, text + u"\r\n"_s);
+    const QList<LogEntry> entries = sink.shown();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries.at(0).text, text + u"\r\n"_s);
     const QList<QByteArray> expected { "Error\t" + message + "\r\n", "Info\t" + message + "\r\n" };
     QCOMPARE(fileLines(logPath()), expected);
 }
@@ -288,11 +281,12 @@ void TestTerminalLogSink::welcomeLine()
     QFETCH(bool, centred);
 
     LogFile log;
-    RecordingSink sink(log);
+    RecordingLogSink sink(log);
     add(sink, Operation(op), text, LogColours::Welcome, true, true);
 
-    QCOMPARE(sink.entries.size(), 1);
-    const LogEntry &entry = sink.entries.first();
+    const QList<LogEntry> entries = sink.shown();
+    QCOMPARE(entries.size(), 1);
+    const LogEntry &entry = entries.first();
     QCOMPARE(entry.centred, centred);
     if (centred)
         QCOMPARE(entry.stamp, u" "_s);

@@ -5,6 +5,7 @@
 #include "common/LogFile.h"
 #include "common/LogSink.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <mutex>
@@ -15,6 +16,10 @@ class RecordingLogSink final : public LogSink
 public:
     RecordingLogSink()
         : LogSink(m_file)
+    { }
+    // Writes through to a log file the test set up.
+    explicit RecordingLogSink(LogFile &file)
+        : LogSink(file)
     { }
 
     QStringList entries() const
@@ -32,6 +37,12 @@ public:
         }
         return result;
     }
+    // Every entry whole, as a front end gets it.
+    QList<LogEntry> shown() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_shown;
+    }
 
 protected:
     void showEntry(const LogEntry &entry) override
@@ -39,6 +50,7 @@ protected:
         QString text = entry.text;
         text.chop(2);
         const std::lock_guard lock(m_mutex);
+        m_shown << entry;
         m_entries << entry.prefix + u'|' + text + u'|'
                 + QStringLiteral("%1,%2,%3")
                       .arg(entry.textColour.red)
@@ -50,4 +62,5 @@ private:
     LogFile m_file;
     mutable std::mutex m_mutex;
     QStringList m_entries;
+    QList<LogEntry> m_shown;
 };
