@@ -58,10 +58,7 @@ private:
 
     QString copySet(const QStringList &names)
     {
-        const QString folder = path(u"in"_s);
-        for (const QString &name : names)
-            QFile::copy(dataPath + u"/rar5/"_s + name, folder + u'/' + name);
-        return folder;
+        return m_home.copyFixtures(u"rar5"_s, u"in"_s, names) ? path(u"in"_s) : QString();
     }
 
     QStringList entriesOf(const QString &folder) const
@@ -250,8 +247,8 @@ private Q_SLOTS:
         setSettings("CleanArchive=1\nRecycle=0\n");
         const QString in = path(u"in"_s);
         for (const QString &extension : { u"rar"_s, u"r00"_s, u"r01"_s })
-            QVERIFY(QFile::copy(
-                dataPath + u"/rar3/rar3-old."_s + extension, in + u"/Movie."_s + extension));
+            QVERIFY(
+                m_home.copyFixture(u"rar3/rar3-old."_s + extension, u"in/Movie."_s + extension));
         QVERIFY(makeSet(in, u"Movie.rip.rar:0:rip.txt"_s));
 
         QCOMPARE(tarvo({ u"--add-dir"_s, in }), 0);

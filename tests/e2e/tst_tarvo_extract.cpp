@@ -63,11 +63,8 @@ private:
     // does touches the repository's files.
     QString copyOf(const QString &folder, const QStringList &names)
     {
-        const QString target = path(u"in/"_s + folder);
-        QDir().mkpath(target);
-        for (const QString &name : names)
-            QFile::copy(dataPath + u'/' + folder + u'/' + name, target + u'/' + name);
-        return target;
+        const QString target = u"in/"_s + folder;
+        return m_home.copyFixtures(folder, target, names) ? path(target) : QString();
     }
 
 private Q_SLOTS:

@@ -91,8 +91,8 @@ private:
     void copySets()
     {
         for (int number = 1; number <= 3; ++number) {
-            QVERIFY(QDir().mkpath(path(u"in/%1"_s.arg(number))));
-            QVERIFY(QFile::copy(dataPath + u"/rar5/zeros-700mib.rar"_s, archive(number)));
+            QVERIFY(
+                m_home.copyFixture(u"rar5/zeros-700mib.rar"_s, u"in/%1/zeros.rar"_s.arg(number)));
         }
     }
 
@@ -203,10 +203,8 @@ private Q_SLOTS:
     void ignoreStatusRerunsJobsSavedAsDone()
     {
         const QString small = path(u"in/small/span3.part1.rar"_s);
-        QVERIFY(QDir().mkpath(path(u"in/small"_s)));
-        for (const QString &name :
-            { u"span3.part1.rar"_s, u"span3.part2.rar"_s, u"span3.part3.rar"_s })
-            QVERIFY(QFile::copy(dataPath + u"/rar5/"_s + name, path(u"in/small/"_s) + name));
+        QVERIFY(m_home.copyFixtures(u"rar5"_s, u"in/small"_s,
+            { u"span3.part1.rar"_s, u"span3.part2.rar"_s, u"span3.part3.rar"_s }));
         const QString out = path(u"out/small"_s);
         // A queue file as a killed run leaves it: the one job done.
         QByteArray record(1042, '\0');

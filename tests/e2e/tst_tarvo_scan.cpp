@@ -13,8 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
-
 struct Run
 {
     int status;
@@ -39,12 +37,6 @@ private:
         const int status = m_home.run(process, QStringList { u"--list"_s } + arguments);
         return { status, QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError()) };
-    }
-
-    bool copyFixture(const QString &fixture, const QString &to)
-    {
-        QDir().mkpath(QFileInfo(path(to)).path());
-        return QFile::copy(dataPath + u'/' + fixture, path(to));
     }
 
 private Q_SLOTS:
@@ -82,10 +74,10 @@ private Q_SLOTS:
 
     void listShowsArchiveInformation()
     {
-        QVERIFY(copyFixture(u"rar5/entries100.rar"_s, u"in/a/entries100.rar"_s));
-        QVERIFY(copyFixture(u"rar5/entries101.rar"_s, u"in/a/entries101.rar"_s));
-        QVERIFY(copyFixture(u"zip/plain.zip"_s, u"in/b/plain.zip"_s));
-        QVERIFY(copyFixture(u"rar5/zeros-700mib.rar"_s, u"in/zeros.rar"_s));
+        QVERIFY(m_home.copyFixture(u"rar5/entries100.rar"_s, u"in/a/entries100.rar"_s));
+        QVERIFY(m_home.copyFixture(u"rar5/entries101.rar"_s, u"in/a/entries101.rar"_s));
+        QVERIFY(m_home.copyFixture(u"zip/plain.zip"_s, u"in/b/plain.zip"_s));
+        QVERIFY(m_home.copyFixture(u"rar5/zeros-700mib.rar"_s, u"in/zeros.rar"_s));
 
         const Run run = list({ path(u"in"_s), path(u"in/b"_s) });
         QCOMPARE(run.status, 0);
@@ -133,7 +125,7 @@ private Q_SLOTS:
     // itself while the other instance goes on.
     void listRunsBesideRunningInstance()
     {
-        QVERIFY(copyFixture(u"rar5/entries100.rar"_s, u"in/e.rar"_s));
+        QVERIFY(m_home.copyFixture(u"rar5/entries100.rar"_s, u"in/e.rar"_s));
         QProcess instance;
         m_home.start(instance, { u"--headless"_s, u"--stay"_s });
         QVERIFY(instance.waitForStarted());
@@ -153,11 +145,12 @@ private Q_SLOTS:
     void addDirExtractsEverySet()
     {
         for (const QString &part : { u"1"_s, u"2"_s, u"3"_s })
-            QVERIFY(copyFixture(u"rar5/span3.part"_s + part + u".rar"_s,
+            QVERIFY(m_home.copyFixture(u"rar5/span3.part"_s + part + u".rar"_s,
                 u"in/tree/new/span3.part"_s + part + u".rar"_s));
         for (const QString &ext : { u"rar"_s, u"r00"_s, u"r01"_s })
-            QVERIFY(copyFixture(u"rar3/rar3-old."_s + ext, u"in/tree/old/rar3-old."_s + ext));
-        QVERIFY(copyFixture(u"zip/plain.zip"_s, u"in/tree/plain.zip"_s));
+            QVERIFY(
+                m_home.copyFixture(u"rar3/rar3-old."_s + ext, u"in/tree/old/rar3-old."_s + ext));
+        QVERIFY(m_home.copyFixture(u"zip/plain.zip"_s, u"in/tree/plain.zip"_s));
 
         QString output;
         const int status = m_home.runHeadless({ u"/ADDDIR:"_s + path(u"in/tree"_s) }, &output);
@@ -176,7 +169,7 @@ private Q_SLOTS:
     // A second start hands its folder to the running Tarvo, which scans it.
     void addDirIsHandedOver()
     {
-        QVERIFY(copyFixture(u"zip/plain.zip"_s, u"in/tree/plain.zip"_s));
+        QVERIFY(m_home.copyFixture(u"zip/plain.zip"_s, u"in/tree/plain.zip"_s));
         QProcess instance;
         m_home.start(instance, { u"--headless"_s, u"--stay"_s });
         QVERIFY(instance.waitForStarted());

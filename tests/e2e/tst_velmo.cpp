@@ -17,7 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString dataPath = QStringLiteral(TARVO_TEST_DATA);
 const QString ProgressMarker = u"#####Velmo#####"_s;
 const QString VerifiedMarker = u"#####Velmo.SFV.is.OK#####"_s;
 
@@ -51,17 +50,6 @@ private:
         const int status = m_home.run(process, arguments, 120000, workingDirectory, u"velmo"_s);
         m_output = QString::fromUtf8(process.readAll());
         return status;
-    }
-
-    bool copyFolder(const QString &from, const QString &to)
-    {
-        QDir().mkpath(path(to));
-        const QDir source(from);
-        for (const QString &name : source.entryList(QDir::Files)) {
-            if (!QFile::copy(source.filePath(name), path(to + u'/' + name)))
-                return false;
-        }
-        return true;
     }
 
     // An SFV list of the named files of a folder, as written on Windows.
@@ -106,14 +94,13 @@ private Q_SLOTS:
     // Tarvo; a later pass hands nothing over again.
     void handsCompleteSetsToTarvo()
     {
-        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/new"_s));
-        QVERIFY(QDir().mkpath(path(u"in/old/deeper"_s)));
+        QVERIFY(m_home.copyFixtures(u"sfv/set1"_s, u"in/new"_s));
         for (const QString &ext : { u"rar"_s, u"r00"_s, u"r01"_s })
-            QVERIFY(QFile::copy(
-                dataPath + u"/rar3/rar3-old."_s + ext, path(u"in/old/deeper/rar3-old."_s + ext)));
+            QVERIFY(
+                m_home.copyFixture(u"rar3/rar3-old."_s + ext, u"in/old/deeper/rar3-old."_s + ext));
         QVERIFY(writeSfv(u"in/old/deeper"_s, u"old.SFV"_s,
             { u"rar3-old.rar"_s, u"rar3-old.r00"_s, u"rar3-old.r01"_s }));
-        QVERIFY(copyFolder(dataPath + u"/sfv/set3"_s, u"in/broken"_s));
+        QVERIFY(m_home.copyFixtures(u"sfv/set3"_s, u"in/broken"_s));
         QVERIFY(m_home.write(u"in/music/01 song.mp3"_s, "la la la"));
         QVERIFY(m_home.write(u"in/music/02 song.mp3"_s, "dum dum"));
         QVERIFY(writeSfv(u"in/music"_s, u"music.sfv"_s, { u"01 song.mp3"_s, u"02 song.mp3"_s }));
@@ -146,8 +133,8 @@ private Q_SLOTS:
         QVERIFY2(!m_output.contains(u"Tarvo started"_s), qPrintable(m_output));
         QVERIFY(m_output.contains(u"Set incomplete"_s));
 
-        QVERIFY(QFile::copy(
-            dataPath + u"/sfv/set1/movie.part03.rar"_s, path(u"in/broken/movie.part03.rar"_s)));
+        QVERIFY(
+            m_home.copyFixture(u"sfv/set1/movie.part03.rar"_s, u"in/broken/movie.part03.rar"_s));
         QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
         QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/broken/movie.bin"_s)), 60000);
@@ -162,7 +149,7 @@ private Q_SLOTS:
         const QStringList sets { u"x /DESTINATION:"_s + home + u"/in/elsewhere"_s,
             u"q\"x /TOTRAY"_s };
         for (const QString &set : sets)
-            QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/"_s + set));
+            QVERIFY(m_home.copyFixtures(u"sfv/set1"_s, u"in/"_s + set));
         QVERIFY(watch(u"in"_s, u"out"_s));
 
         QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
@@ -185,7 +172,7 @@ private Q_SLOTS:
     // unmarked, Velmo says why, and the next pass tries again.
     void setTarvoWouldReadOtherwiseStaysUnmarked()
     {
-        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/Show"_s));
+        QVERIFY(m_home.copyFixtures(u"sfv/set1"_s, u"in/Show"_s));
         QVERIFY(m_home.write(
             u"config/Tarvo/dirs.cfg"_s, (u"1\r\n"_s + path(u"in"_s) + u"\r\nout\r\n"_s).toUtf8()));
         for (int pass = 0; pass < 2; ++pass) {
@@ -209,12 +196,12 @@ private Q_SLOTS:
         if (!root)
             blocked.prepend(u"in/a-read-only"_s);
         for (const QString &folder : blocked)
-            QVERIFY(copyFolder(dataPath + u"/sfv/set5"_s, folder));
+            QVERIFY(m_home.copyFixtures(u"sfv/set5"_s, folder));
         QVERIFY(QDir().mkpath(path(u"in/b-marker/"_s + ProgressMarker)));
         if (!root)
             QVERIFY(QFile::setPermissions(
                 path(u"in/a-read-only"_s), QFile::ReadOwner | QFile::ExeOwner));
-        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/c-good"_s));
+        QVERIFY(m_home.copyFixtures(u"sfv/set1"_s, u"in/c-good"_s));
         QVERIFY(watch(u"in"_s, u"out"_s));
 
         const int status = velmo({ u"--headless"_s, u"--once"_s });
@@ -235,8 +222,8 @@ private Q_SLOTS:
     // handed over then, although the folder's first set is done.
     void everySetOfAFolderIsHandedOver()
     {
-        QVERIFY(copyFolder(dataPath + u"/sfv/set3"_s, u"in/both"_s));
-        QVERIFY(copyFolder(dataPath + u"/sfv/set5"_s, u"in/both"_s));
+        QVERIFY(m_home.copyFixtures(u"sfv/set3"_s, u"in/both"_s));
+        QVERIFY(m_home.copyFixtures(u"sfv/set5"_s, u"in/both"_s));
         QVERIFY(watch(u"in"_s, u"out"_s));
 
         QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
@@ -245,8 +232,7 @@ private Q_SLOTS:
             u"Set incomplete, checked again next pass: "_s + path(u"in/both/movie.sfv"_s)));
         QCOMPARE(read(u"in/both/"_s + VerifiedMarker), QByteArray("My Movie 2001.sfv\r\n"));
 
-        QVERIFY(QFile::copy(
-            dataPath + u"/sfv/set1/movie.part03.rar"_s, path(u"in/both/movie.part03.rar"_s)));
+        QVERIFY(m_home.copyFixture(u"sfv/set1/movie.part03.rar"_s, u"in/both/movie.part03.rar"_s));
         QCOMPARE(velmo({ u"--headless"_s, u"--once"_s }), 0);
         QCOMPARE(m_output.count(u"Tarvo started: "_s), 1);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/both/movie.bin"_s))
@@ -263,7 +249,7 @@ private Q_SLOTS:
     // Lists saved by many tools end in an empty line; it names no file.
     void listEndingInABlankLineCompletes()
     {
-        QVERIFY(copyFolder(dataPath + u"/sfv/set1"_s, u"in/new"_s));
+        QVERIFY(m_home.copyFixtures(u"sfv/set1"_s, u"in/new"_s));
         QFile list(path(u"in/new/movie.sfv"_s));
         QVERIFY(list.open(QIODevice::Append));
         QVERIFY(list.write("\r\n \t\r\n") > 0);

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -100,6 +102,28 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
     }
 
+    // Copies a file of the test data (its path below the data folder) to a
+    // path below the home, its folders created.
+    bool copyFixture(const QString &fixture, const QString &relative) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        return QFile::copy(QStringLiteral(TARVO_TEST_DATA "/") + fixture, path(relative));
+    }
+    // Copies the named files of a test data folder, or all its files when
+    // none are named, into a folder below the home.
+    bool copyFixtures(
+        const QString &dataFolder, const QString &relative, QStringList names = {}) const
+    {
+        const QDir source(QStringLiteral(TARVO_TEST_DATA "/") + dataFolder);
+        if (names.isEmpty())
+            names = source.entryList(QDir::Files);
+        QDir().mkpath(path(relative));
+        for (const QString &name : std::as_const(names)) {
+            if (!QFile::copy(source.filePath(name), path(relative + u'/' + name)))
+                return false;
+        }
+        return true;
+    }
     bool writeSettings(const QByteArray &lines) const
     {
         return write(QStringLiteral("config/Tarvo/Tarvo.conf"), "[Settings]\n" + lines);
