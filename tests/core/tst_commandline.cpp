@@ -1,3 +1,4 @@
+#include "DoubleQuotes.h"
 #include "RecordingLogSink.h"
 #include "common/CommandLineArguments.h"
 #include "common/CommandProcessor.h"
@@ -10,15 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Test texts are written with ' for each double quote, which keeps them
-// readable and out of the way of moc.
-QString dq(QStringView text)
-{
-    QString result = text.toString();
-    result.replace(u'\'', u'"');
-    return result;
-}
 
 class RecordingTarget final : public CommandTarget
 {

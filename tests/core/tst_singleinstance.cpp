@@ -1,5 +1,7 @@
 #include "common/SingleInstance.h"
 
+#include "DoubleQuotes.h"
+
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -13,18 +15,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Test texts are written with ' for each double quote, which keeps them
-// readable and out of the way of moc.
-QString dq(QStringView text)
-{
-    QString result = text.toString();
-    result.replace(u'\'', u'"');
-    return result;
-}
-} // namespace
 
 // Runs a hand-over on a thread of its own, as a second process would, while
 // the test's event loop serves the first instance.
