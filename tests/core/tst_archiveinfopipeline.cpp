@@ -1,4 +1,4 @@
-#include "ArchiveInfoPipeline.h"
+#include "scan/ArchiveInfoPipeline.h"
 
 #include <QTest>
 

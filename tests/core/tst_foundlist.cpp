@@ -4,6 +4,8 @@
 #include "extract/ArchiveQueue.h"
 #include "scan/FoundList.h"
 
+#include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,15 +42,28 @@ private:
     std::unique_ptr<RecordingLogSink> m_log;
     std::unique_ptr<RecordingQueue> m_queue;
     std::unique_ptr<ScriptedAsker> m_asker;
+    // Summaries are read on workers.
+    QMutex m_infoMutex;
     QStringList m_infoRead;
 
-    std::unique_ptr<FoundList> makeList()
+    std::unique_ptr<FoundList> makeList(QSemaphore *gate = nullptr)
     {
         return std::make_unique<FoundList>(FoundList::Services {
-            *m_queue, *m_settings, *m_asker, *m_log, [this](const QString &path) -> QString {
+            *m_queue, *m_settings, *m_asker, *m_log, [this, gate](const QString &path) -> QString {
+                if (gate)
+                    gate->acquire();
+                const QMutexLocker lock(&m_infoMutex);
                 m_infoRead << path;
                 return u"info of "_s + path;
             } });
+    }
+
+    QStringList infoRead()
+    {
+        const QMutexLocker lock(&m_infoMutex);
+        QStringList sorted = m_infoRead;
+        sorted.sort();
+        return sorted;
     }
 
     void setSetting(const QString &key, int value)
@@ -92,12 +107,65 @@ private Q_SLOTS:
 
         QCOMPARE(list->rows().size(), 3);
         QCOMPARE(list->rows().at(0).info, u"disabled"_s);
+        QVERIFY(!list->rows().at(0).infoPending);
+        QTRY_VERIFY(!list->rows().at(1).infoPending && !list->rows().at(2).infoPending);
         QCOMPARE(list->rows().at(1).info, u"info of /in/b.ZIP"_s);
-        QCOMPARE(m_infoRead, QStringList({ u"/in/b.ZIP"_s, u"/in/b.ZIP"_s }));
+        QCOMPARE(list->rows().at(2).info, u"info of /in/b.ZIP"_s);
+        QCOMPARE(infoRead(), QStringList({ u"/in/b.ZIP"_s, u"/in/b.ZIP"_s }));
         QVERIFY(!list->rows().at(0).zip);
         QVERIFY(list->rows().at(1).zip);
         QVERIFY(m_queue->calls.isEmpty());
         QVERIFY(m_log->entries().isEmpty());
+    }
+
+    // The row is listed before its summary is read; the summary fills the
+    // row with that id when it arrives, and a row removed meanwhile drops
+    // its summary without touching the others.
+    void summaryFillsItsRowWhenItArrives()
+    {
+        setSetting(u"ArcInfo"_s, 1);
+        QSemaphore gate;
+        auto list = makeList(&gate);
+        QSignalSpy added(list.get(), &FoundList::rowAdded);
+        QSignalSpy arrived(list.get(), &FoundList::infoArrived);
+        QSignalSpy removed(list.get(), &FoundList::rowRemoved);
+        fill(*list, 3);
+
+        QCOMPARE(added.size(), 3);
+        QCOMPARE(list->rows().size(), 3);
+        for (const FoundList::Row &row : list->rows())
+            QVERIFY(row.infoPending && row.info.isEmpty());
+        const quint64 first = list->rows().at(0).id;
+        const quint64 second = list->rows().at(1).id;
+        const quint64 third = list->rows().at(2).id;
+        QCOMPARE(added.at(1).at(0).value<quint64>(), second);
+
+        QVERIFY(list->RemoveOne(1));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(0).value<quint64>(), second);
+        QCOMPARE(list->rowOf(second), -1);
+        QCOMPARE(list->rowOf(third), 1);
+
+        gate.release(3);
+        QTRY_COMPARE(arrived.size(), 2);
+        QCOMPARE(arrived.at(0).at(0).value<quint64>(), first);
+        QCOMPARE(arrived.at(1).at(0).value<quint64>(), third);
+        QCOMPARE(archives(*list), QStringList({ u"/in/a0.rar"_s, u"/in/a2.rar"_s }));
+        QCOMPARE(list->rows().at(0).info, u"info of /in/a0.rar"_s);
+        QCOMPARE(list->rows().at(1).info, u"info of /in/a2.rar"_s);
+        QVERIFY(!list->rows().at(1).infoPending);
+    }
+
+    // A list closed while its summaries are still being read goes quietly.
+    void closingWhileReadingIsSafe()
+    {
+        setSetting(u"ArcInfo"_s, 1);
+        QSemaphore gate;
+        auto list = makeList(&gate);
+        fill(*list, 4);
+        gate.release(4);
+        list.reset();
+        QCoreApplication::processEvents();
     }
 
     void ignoreFoundQueuesAtOnce()
