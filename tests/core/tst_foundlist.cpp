@@ -2,8 +2,10 @@
 #include "ScriptedAsker.h"
 #include "common/SettingsStore.h"
 #include "extract/ArchiveQueue.h"
+#include "scan/FoundArchivesModel.h"
 #include "scan/FoundList.h"
 
+#include <QAbstractItemModelTester>
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -166,6 +168,62 @@ private Q_SLOTS:
         gate.release(4);
         list.reset();
         QCoreApplication::processEvents();
+    }
+
+    // The model follows the list through summaries arriving, rows going
+    // one by one and all at once; the tester checks every step.
+    void modelFollowsTheList()
+    {
+        setSetting(u"ArcInfo"_s, 1);
+        QSemaphore gate;
+        auto list = makeList(&gate);
+        list->AddArchive(u"/in/before.rar"_s);
+        FoundArchivesModel model(*list);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        const auto shown = [&model](int column) {
+            QStringList cells;
+            for (int row = 0; row < model.rowCount(); ++row)
+                cells << model.index(row, column).data().toString();
+            return cells;
+        };
+
+        list->AddArchive(u"/in/b.ZIP"_s);
+        fill(*list, 3);
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(shown(FoundArchivesModel::ArchiveColumn),
+            QStringList({ u"/in/before.rar"_s, u"/in/b.ZIP"_s, u"/in/a0.rar"_s, u"/in/a1.rar"_s,
+                u"/in/a2.rar"_s }));
+        QCOMPARE(shown(FoundArchivesModel::InfoColumn), QStringList(5, QString()));
+        QCOMPARE(model.index(1, FoundArchivesModel::ArchiveColumn)
+                     .data(FoundArchivesModel::KindRole)
+                     .toString(),
+            u"ZIP"_s);
+        QCOMPARE(model.index(2, FoundArchivesModel::ArchiveColumn)
+                     .data(FoundArchivesModel::KindRole)
+                     .toString(),
+            u"RAR"_s);
+        QCOMPARE(model.index(3, FoundArchivesModel::InfoColumn)
+                     .data(FoundArchivesModel::IdRole)
+                     .value<quint64>(),
+            list->rows().at(3).id);
+        QCOMPARE(model.headerData(FoundArchivesModel::InfoColumn, Qt::Horizontal).toString(),
+            u"Archive info"_s);
+
+        // A row removed before its summary is read, then the summaries.
+        QVERIFY(list->RemoveOne(1));
+        gate.release(5);
+        QTRY_COMPARE(changed.size(), 4);
+        QCOMPARE(shown(FoundArchivesModel::InfoColumn),
+            QStringList({ u"info of /in/before.rar"_s, u"info of /in/a0.rar"_s,
+                u"info of /in/a1.rar"_s, u"info of /in/a2.rar"_s }));
+
+        list->ExtractSelectedTo({ 0, 2 }, u"/out/"_s);
+        QCOMPARE(shown(FoundArchivesModel::ArchiveColumn),
+            QStringList({ u"/in/a0.rar"_s, u"/in/a2.rar"_s }));
+        QVERIFY(list->ClearFoundList(true));
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void ignoreFoundQueuesAtOnce()

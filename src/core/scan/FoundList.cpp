@@ -32,11 +32,11 @@ FoundList::FoundList(Services services, QObject *parent)
 
 FoundList::~FoundList() = default;
 
-int FoundList::rowOf(quint64 id) const
+int FoundList::IndexOf(const QList<Row> &rows, quint64 id)
 {
-    const auto found = std::find_if(
-        m_rows.cbegin(), m_rows.cend(), [id](const Row &row) { return row.id == id; });
-    return found == m_rows.cend() ? -1 : int(found - m_rows.cbegin());
+    const auto found
+        = std::find_if(rows.cbegin(), rows.cend(), [id](const Row &row) { return row.id == id; });
+    return found == rows.cend() ? -1 : int(found - rows.cbegin());
 }
 
 // Summaries come back in the order they were asked for; a row removed

@@ -66,7 +66,8 @@ public:
 
     QList<Row> rows() const { return m_rows; }
     // The row's index, or -1 once it is gone.
-    int rowOf(quint64 id) const;
+    int rowOf(quint64 id) const { return IndexOf(m_rows, id); }
+    static int IndexOf(const QList<Row> &rows, quint64 id);
 
 Q_SIGNALS:
     // All on the main thread, by the row's id.
