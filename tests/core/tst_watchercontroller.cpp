@@ -230,6 +230,48 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path(u"dirs.cfg"_s)).size(), 0);
     }
 
+    // Every change names its entry by an id that stays with it; progress of
+    // a pass reaches the entry it was measured for.
+    void watchListReportsById()
+    {
+        watchOneSet();
+        auto controller = makeController();
+        QSignalSpy reset(controller.get(), &WatcherController::listChanged);
+        QSignalSpy added(controller.get(), &WatcherController::entryAdded);
+        QSignalSpy removed(controller.get(), &WatcherController::entryRemoved);
+        QSignalSpy changed(controller.get(), &WatcherController::entryChanged);
+        QSignalSpy progress(controller.get(), &WatcherController::entryProgress);
+        QSignalSpy ended(controller.get(), &WatcherController::passEnded);
+        controller->LoadDirs();
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(controller->ids().size(), 1);
+        const quint64 watched = controller->ids().at(0);
+
+        QVERIFY(controller->AddWatchDir(path(u"other"_s), path(u"out"_s)));
+        QVERIFY(controller->AddWatchDir(path(u"third"_s), path(u"out"_s)));
+        QCOMPARE(added.size(), 2);
+        const quint64 other = added.at(0).at(0).value<quint64>();
+        const quint64 third = added.at(1).at(0).value<quint64>();
+        QCOMPARE(controller->ids(), QList<quint64>({ watched, other, third }));
+        QVERIFY(controller->SetInclude(2, 0));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<quint64>(), third);
+        QVERIFY(controller->RemoveWatchDir(1));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(0).value<quint64>(), other);
+        QCOMPARE(controller->ids(), QList<quint64>({ watched, third }));
+        QCOMPARE(controller->list().at(1).source, path(u"third"_s));
+        QCOMPARE(reset.size(), 1);
+
+        controller->forceStart();
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(progress.contains({ QVariant::fromValue(watched), 100 }));
+        for (const QList<QVariant> &report : std::as_const(progress))
+            QVERIFY(controller->ids().contains(report.at(0).value<quint64>()));
+        // The pass ends with every row back at 0.
+        QCOMPARE(progress.last(), QList<QVariant>({ QVariant::fromValue(third), 0 }));
+    }
+
     void unwritableWatchListKeepsTheList()
     {
         QVERIFY(write(u"blocker"_s, "a file where a folder should be"));
