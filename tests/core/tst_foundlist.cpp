@@ -182,6 +182,8 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(
             &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         const auto shown = [&model](int column) {
             QStringList cells;
             for (int row = 0; row < model.rowCount(); ++row)
@@ -212,7 +214,10 @@ private Q_SLOTS:
             u"Archive info"_s);
 
         // A row removed before its summary is read, then the summaries.
+        QCOMPARE(inserted.size(), 4);
         QVERIFY(list->RemoveOne(1));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 1);
         gate.release(5);
         QTRY_COMPARE(changed.size(), 4);
         QCOMPARE(shown(FoundArchivesModel::InfoColumn),

@@ -25,7 +25,7 @@ int FoundArchivesModel::columnCount(const QModelIndex &parent) const
 
 QVariant FoundArchivesModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return {};
     const FoundList::Row &row = m_rows.at(index.row());
     if (role == IdRole)
@@ -67,7 +67,7 @@ QVariant FoundArchivesModel::headerData(int section, Qt::Orientation orientation
 
 Qt::ItemFlags FoundArchivesModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::ParentIsInvalid))
         return Qt::NoItemFlags;
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return index.column() == ExtractColumn || index.column() == ClearColumn
