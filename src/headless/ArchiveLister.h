@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArchiveInfoPipeline.h"
+#include "scan/ArchiveInfoPipeline.h"
 #include "scan/ScanReporter.h"
 
 #include <QStringList>

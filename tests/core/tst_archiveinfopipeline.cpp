@@ -1,6 +1,9 @@
-#include "ArchiveInfoPipeline.h"
+#include "scan/ArchiveInfoPipeline.h"
 
+#include <QSemaphore>
 #include <QTest>
+
+#include <atomic>
 
 #include <chrono>
 #include <thread>
@@ -39,6 +42,34 @@ private Q_SLOTS:
             pipeline.drain();
             QCOMPARE(delivered, added);
         }
+    }
+
+    // Without drain(): each finished summary calls back from a worker, and
+    // deliverReady() hands over only what is finished, in order, never
+    // waiting for the rest.
+    void readyCallsBackAndDeliversWithoutWaiting()
+    {
+        QSemaphore second;
+        std::atomic<int> ready = 0;
+        QStringList delivered;
+        ArchiveInfoPipeline pipeline(
+            [&](const QString &path) -> QString {
+                if (path == u"b"_s)
+                    second.acquire();
+                return path;
+            },
+            [&](const QString &path, const QString &) { delivered << path; }, 2, [&] { ++ready; });
+        pipeline.add(u"a"_s);
+        pipeline.add(u"b"_s);
+        pipeline.add(u"c"_s);
+        QTRY_COMPARE(ready.load(), 2);
+        pipeline.deliverReady();
+        QCOMPARE(delivered, QStringList({ u"a"_s }));
+
+        second.release();
+        QTRY_COMPARE(ready.load(), 3);
+        pipeline.deliverReady();
+        QCOMPARE(delivered, QStringList({ u"a"_s, u"b"_s, u"c"_s }));
     }
 
     void drainWithNothingAddedReturns()

@@ -2,8 +2,10 @@
 #include "common/SettingsStore.h"
 #include "watch/DirsFile.h"
 #include "watch/ProcessStarter.h"
+#include "watch/WatchListModel.h"
 #include "watch/WatcherController.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -228,6 +230,108 @@ private Q_SLOTS:
         QVERIFY(controller->RemoveWatchDir(0));
         QVERIFY(controller->list().isEmpty());
         QCOMPARE(QFileInfo(path(u"dirs.cfg"_s)).size(), 0);
+    }
+
+    // Every change names its entry by an id that stays with it; progress of
+    // a pass reaches the entry it was measured for.
+    void watchListReportsById()
+    {
+        watchOneSet();
+        auto controller = makeController();
+        QSignalSpy reset(controller.get(), &WatcherController::listChanged);
+        QSignalSpy added(controller.get(), &WatcherController::entryAdded);
+        QSignalSpy removed(controller.get(), &WatcherController::entryRemoved);
+        QSignalSpy changed(controller.get(), &WatcherController::entryChanged);
+        QSignalSpy progress(controller.get(), &WatcherController::entryProgress);
+        QSignalSpy ended(controller.get(), &WatcherController::passEnded);
+        controller->LoadDirs();
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(controller->ids().size(), 1);
+        const quint64 watched = controller->ids().at(0);
+
+        QVERIFY(controller->AddWatchDir(path(u"other"_s), path(u"out"_s)));
+        QVERIFY(controller->AddWatchDir(path(u"third"_s), path(u"out"_s)));
+        QCOMPARE(added.size(), 2);
+        const quint64 other = added.at(0).at(0).value<quint64>();
+        const quint64 third = added.at(1).at(0).value<quint64>();
+        QCOMPARE(controller->ids(), QList<quint64>({ watched, other, third }));
+        QVERIFY(controller->SetInclude(2, 0));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).value<quint64>(), third);
+        QVERIFY(controller->RemoveWatchDir(1));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(0).value<quint64>(), other);
+        QCOMPARE(controller->ids(), QList<quint64>({ watched, third }));
+        QCOMPARE(controller->list().at(1).source, path(u"third"_s));
+        QCOMPARE(reset.size(), 1);
+
+        controller->forceStart();
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(progress.contains({ QVariant::fromValue(watched), 100 }));
+        for (const QList<QVariant> &report : std::as_const(progress))
+            QVERIFY(controller->ids().contains(report.at(0).value<quint64>()));
+        // The pass ends with every row back at 0.
+        QCOMPARE(progress.last(), QList<QVariant>({ QVariant::fromValue(third), 0 }));
+    }
+
+    // The model follows the list through edits, a pass's progress and a
+    // reload; the tester checks every step.
+    void modelFollowsTheWatchList()
+    {
+        watchOneSet();
+        auto controller = makeController();
+        controller->LoadDirs();
+        WatchListModel model(*controller);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy ended(controller.get(), &WatcherController::passEnded);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QList<int> progressShown;
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex &from, const QModelIndex &) {
+                if (from.column() == WatchListModel::ProgressColumn && from.row() == 0)
+                    progressShown << from.data().toInt();
+            });
+        const auto cell = [&model](int row, int column, int role = Qt::DisplayRole) {
+            return model.index(row, column).data(role);
+        };
+
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(cell(0, WatchListModel::SourceColumn).toString(), path(u"in"_s));
+        QCOMPARE(cell(0, WatchListModel::DestinationColumn).toString(), path(u"out"_s));
+        QCOMPARE(cell(0, WatchListModel::IncludeColumn, Qt::CheckStateRole).value<Qt::CheckState>(),
+            Qt::Checked);
+        QCOMPARE(cell(0, WatchListModel::ProgressColumn).toInt(), 0);
+        QCOMPARE(model.headerData(WatchListModel::SourceColumn, Qt::Horizontal).toString(),
+            u"Source directory"_s);
+
+        QVERIFY(controller->AddWatchDir(path(u"other"_s), path(u"elsewhere"_s)));
+        QVERIFY(controller->AddWatchDir(path(u"third"_s), path(u"elsewhere"_s)));
+        QVERIFY(model.setData(
+            model.index(2, WatchListModel::IncludeColumn), Qt::Unchecked, Qt::CheckStateRole));
+        QCOMPARE(DirsFile::LoadDirs(path(u"dirs.cfg"_s)).at(2).include, 0);
+        QCOMPARE(cell(2, WatchListModel::IncludeColumn, Qt::CheckStateRole).value<Qt::CheckState>(),
+            Qt::Unchecked);
+        QVERIFY(controller->RemoveWatchDir(1));
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 1);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(cell(1, WatchListModel::SourceColumn).toString(), path(u"third"_s));
+        QCOMPARE(cell(1, WatchListModel::SourceColumn, WatchListModel::IdRole).value<quint64>(),
+            controller->ids().at(1));
+
+        controller->forceStart();
+        QTRY_COMPARE(ended.size(), 1);
+        QVERIFY(progressShown.contains(100));
+        QCOMPARE(progressShown.last(), 0);
+        QCOMPARE(cell(0, WatchListModel::ProgressColumn).toInt(), 0);
+
+        controller->LoadDirs();
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(cell(1, WatchListModel::SourceColumn, WatchListModel::IdRole).value<quint64>(),
+            controller->ids().at(1));
     }
 
     void unwritableWatchListKeepsTheList()

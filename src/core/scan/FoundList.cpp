@@ -6,6 +6,9 @@
 #include "common/Settings.h"
 #include "extract/ArchiveQueue.h"
 #include "scan/ArchiveInfo.h"
+#include "scan/ArchiveInfoPipeline.h"
+
+#include <QThread>
 
 #include <algorithm>
 
@@ -18,6 +21,41 @@ FoundList::FoundList(Services services, QObject *parent)
     if (!m_services.readInfo)
         m_services.readInfo
             = [](const QString &path) { return ArchiveInfo::ReadArchiveInfo(path); };
+    m_pipeline = std::make_unique<ArchiveInfoPipeline>(
+        m_services.readInfo, [this](const QString &, const QString &info) { infoRead(info); },
+        unsigned(std::max(2, QThread::idealThreadCount())),
+        [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_pipeline->deliverReady(); }, Qt::QueuedConnection);
+        });
+}
+
+FoundList::~FoundList() = default;
+
+int FoundList::IndexOf(const QList<Row> &rows, quint64 id)
+{
+    const auto found
+        = std::find_if(rows.cbegin(), rows.cend(), [id](const Row &row) { return row.id == id; });
+    return found == rows.cend() ? -1 : int(found - rows.cbegin());
+}
+
+// Summaries come back in the order they were asked for; a row removed
+// meanwhile drops its summary.
+void FoundList::infoRead(const QString &info)
+{
+    const quint64 id = m_waitingForInfo.takeFirst();
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    m_rows[row].info = info;
+    m_rows[row].infoPending = false;
+    Q_EMIT infoArrived(id);
+}
+
+void FoundList::removeAt(int row)
+{
+    const quint64 id = m_rows.takeAt(row).id;
+    Q_EMIT rowRemoved(id);
 }
 
 // Asks when the confirmation level is at least minimumLevel; true to go on.
@@ -38,11 +76,14 @@ void FoundList::AddArchive(const QString &path)
         queue(path, QString());
         return;
     }
-    const QString info = Settings::ArcInfo.read(m_services.settings) == 1
-        ? m_services.readInfo(path)
-        : u"disabled"_s;
-    m_rows.append({ path, info, IsZipName(path) });
-    Q_EMIT rowAdded(int(m_rows.size()) - 1);
+    const bool readInfo = Settings::ArcInfo.read(m_services.settings) == 1;
+    const quint64 id = m_nextId++;
+    m_rows.append({ id, path, readInfo ? QString() : u"disabled"_s, IsZipName(path), readInfo });
+    Q_EMIT rowAdded(id);
+    if (readInfo) {
+        m_waitingForInfo.append(id);
+        m_pipeline->add(path);
+    }
 }
 
 bool FoundList::ClearFoundList(bool quiet)
@@ -60,9 +101,9 @@ bool FoundList::ExtractOne(int row)
         return false;
     if (!ask(2, u"Do you want to extract select archive?"_s, u"Extract now?"_s))
         return false;
-    const QString archive = m_rows.takeAt(row).archive;
+    const QString archive = m_rows.at(row).archive;
     queue(archive, QString());
-    Q_EMIT rowRemoved(row);
+    removeAt(row);
     m_services.log.AddInformation(archive + u" has been added to unpack queue"_s);
     return true;
 }
@@ -74,8 +115,7 @@ bool FoundList::RemoveOne(int row)
     if (!ask(2, u"Do you want to remove current archive from the list?"_s,
             u"Remove from the list?"_s))
         return false;
-    m_rows.removeAt(row);
-    Q_EMIT rowRemoved(row);
+    removeAt(row);
     return true;
 }
 
@@ -102,8 +142,6 @@ void FoundList::ExtractSelectedTo(QList<int> rows, const QString &destination)
     for (const int row : std::as_const(rows))
         queue(m_rows.at(row).archive, destination);
     // The last first, so the indexes of the others stay valid.
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        m_rows.removeAt(*row);
-        Q_EMIT rowRemoved(*row);
-    }
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        removeAt(*row);
 }

@@ -18,7 +18,7 @@ WatcherController::WatcherController(
 {
     m_countdown->setOnTick([this] { onTick(); });
     connect(&m_runner, &WatchRunner::passEnded, this, &WatcherController::onPassEnded);
-    connect(&m_runner, &WatchRunner::watchProgress, this, &WatcherController::entryProgress);
+    connect(&m_runner, &WatchRunner::watchProgress, this, &WatcherController::onPassProgress);
     connect(&m_runner, &WatchRunner::fileProgress, this, &WatcherController::fileProgress);
     connect(&m_runner, &WatchRunner::setIncomplete, this, &WatcherController::setIncomplete);
     connect(&m_runner, &WatchRunner::setFailed, this, &WatcherController::setFailed);
@@ -44,8 +44,27 @@ int WatcherController::reScanDelay() const
 
 void WatcherController::LoadDirs()
 {
-    m_list = DirsFile::LoadDirs(m_services.dirsFile);
+    replaceList(DirsFile::LoadDirs(m_services.dirsFile));
+}
+
+void WatcherController::replaceList(const WatchList &list)
+{
+    m_list = list;
+    m_ids.clear();
+    for (qsizetype i = 0; i < m_list.size(); ++i)
+        m_ids.append(m_nextId++);
     Q_EMIT listChanged();
+}
+
+// The pass reports by its own copy's index; an entry removed since then
+// has no row to show it.
+void WatcherController::onPassProgress(int index, int percent)
+{
+    if (index < 0 || index >= m_passIds.size())
+        return;
+    const quint64 id = m_passIds.at(index);
+    if (m_ids.contains(id))
+        Q_EMIT entryProgress(id, percent);
 }
 
 void WatcherController::start()
@@ -65,6 +84,7 @@ void WatcherController::startPass()
 {
     WatchSetup setup;
     setup.list = m_list;
+    m_passIds = m_ids;
     setup.settingsFile = m_services.settings.filePath();
     setup.velmoDir = m_services.velmoDir;
     setup.headless = m_services.headless;
@@ -97,8 +117,8 @@ void WatcherController::onPassEnded(int result)
     m_runner.stop();
     runCountdown();
     Q_EMIT statusChanged(status());
-    for (int i = 0; i < m_list.size(); ++i)
-        Q_EMIT entryProgress(i, 0);
+    for (const quint64 id : std::as_const(m_ids))
+        Q_EMIT entryProgress(id, 0);
     Q_EMIT fileProgress(0);
     Q_EMIT passEnded(result);
     Q_EMIT countdownChanged(countdownText());
@@ -155,6 +175,17 @@ bool WatcherController::save(const WatchList &list)
     return DirsFile::SaveDirs(m_services.dirsFile, list);
 }
 
+// What was written is what the next start reads; when it reads back
+// otherwise, the whole list is shown as the file has it.
+bool WatcherController::readBackDiffers(const WatchList &written)
+{
+    const WatchList stored = DirsFile::LoadDirs(m_services.dirsFile);
+    if (stored == written)
+        return false;
+    replaceList(stored);
+    return true;
+}
+
 bool WatcherController::AddWatchDir(const QString &source, const QString &destination)
 {
     if (source.isEmpty() || destination.isEmpty())
@@ -163,7 +194,11 @@ bool WatcherController::AddWatchDir(const QString &source, const QString &destin
     changed.add(source, destination);
     if (!save(changed))
         return false;
-    LoadDirs();
+    if (readBackDiffers(changed))
+        return true;
+    m_list = changed;
+    m_ids.append(m_nextId++);
+    Q_EMIT entryAdded(m_ids.last());
     return true;
 }
 
@@ -172,7 +207,10 @@ bool WatcherController::RemoveWatchDir(qsizetype index)
     WatchList changed = m_list;
     if (!changed.remove(index) || !save(changed))
         return false;
-    LoadDirs();
+    if (readBackDiffers(changed))
+        return true;
+    m_list = changed;
+    Q_EMIT entryRemoved(m_ids.takeAt(index));
     return true;
 }
 
@@ -182,7 +220,7 @@ bool WatcherController::SetInclude(qsizetype index, int include)
     if (!changed.setInclude(index, include) || !save(changed))
         return false;
     m_list = changed;
-    Q_EMIT listChanged();
+    Q_EMIT entryChanged(m_ids.at(index));
     return true;
 }
 

@@ -62,6 +62,9 @@ public:
     QString postExecution() const { return m_postExecution; }
 
     const WatchList &list() const { return m_list; }
+    // Each entry's id, in list order: it stays with the entry while others
+    // are added or removed.
+    const QList<quint64> &ids() const { return m_ids; }
     bool isPassRunning() const { return m_runner.isRunning(); }
     // "Running", "Paused" or "Idle".
     QString status() const;
@@ -71,8 +74,13 @@ public:
 Q_SIGNALS:
     void statusChanged(const QString &status);
     void countdownChanged(const QString &text);
+    // All on the main thread. listChanged: the whole list was read again
+    // and every entry has a new id; the others name one entry by id.
     void listChanged();
-    void entryProgress(int index, int percent);
+    void entryAdded(quint64 id);
+    void entryRemoved(quint64 id);
+    void entryChanged(quint64 id);
+    void entryProgress(quint64 id, int percent);
     void fileProgress(int percent);
     void passStarted();
     // 1 after a whole pass, 0 after an abort.
@@ -95,11 +103,19 @@ private:
     void runCountdown();
     void runPostExecution(const QString &sfvPath, const QString &firstVolumePath);
     bool save(const WatchList &list);
+    void replaceList(const WatchList &list);
+    bool readBackDiffers(const WatchList &written);
+    void onPassProgress(int index, int percent);
     int reScanDelay() const;
 
     Services m_services;
     WatchRunner m_runner;
     WatchList m_list;
+    QList<quint64> m_ids;
+    quint64 m_nextId = 1;
+    // The ids of the list the running pass works on, which edits since
+    // its start do not change.
+    QList<quint64> m_passIds;
     QString m_postExecution;
     std::unique_ptr<CountdownTicker> m_countdown;
     int m_remaining = 0;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -18,14 +19,19 @@ class ArchiveInfoPipeline final
 public:
     using Reader = std::function<QString(const QString &path)>;
     using Sink = std::function<void(const QString &path, const QString &info)>;
+    using Notify = std::function<void()>;
 
-    // The sink is called on the thread that calls add() and drain().
-    ArchiveInfoPipeline(Reader reader, Sink sink, unsigned threads);
+    // The sink is called on the thread that calls add(), deliverReady() and
+    // drain(). ready, when given, is called on a worker each time a summary
+    // is finished, so an event loop can come back for it.
+    ArchiveInfoPipeline(Reader reader, Sink sink, unsigned threads, Notify ready = {});
     ~ArchiveInfoPipeline();
     ArchiveInfoPipeline(const ArchiveInfoPipeline &) = delete;
     ArchiveInfoPipeline &operator=(const ArchiveInfoPipeline &) = delete;
 
     void add(const QString &path);
+    // Hands over whatever is finished without waiting.
+    void deliverReady();
     // Returns when every archive added so far has reached the sink.
     void drain();
 
@@ -43,11 +49,13 @@ private:
 
     Reader m_reader;
     Sink m_sink;
+    Notify m_ready;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<Item> m_items;
+    // Items not yet delivered; m_items.front() has the number m_delivered.
+    std::deque<Item> m_items;
+    std::size_t m_delivered = 0;
     std::size_t m_nextToRead = 0;
-    std::size_t m_nextToDeliver = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };
