@@ -223,8 +223,8 @@ private Q_SLOTS:
 
         m_gate->open();
         QTRY_COMPARE(finished.size(), 2);
-        QCOMPARE(started.at(1).at(0).toInt(), 1);
-        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+        QCOMPARE(started.at(1).at(0).toULongLong(), list->rows().at(1).id);
+        QCOMPARE(finished.at(0).at(0).toULongLong(), list->rows().at(0).id);
         QCOMPARE(m_found->archives.size(), 2);
         QVERIFY(m_found->archives.at(0).endsWith(u"/one/a.rar"_s));
     }
