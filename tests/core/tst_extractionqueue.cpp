@@ -4,11 +4,13 @@
 #include "common/QuestionAsker.h"
 #include "extract/CleanupSteps.h"
 #include "extract/ExtractionQueue.h"
+#include "extract/ExtractionQueueModel.h"
 #include "extract/QueueStore.h"
 #include "extract/cleanup/ArchiveCleanup.h"
 #include "extract/zip/UnzipLibrary.h"
 #include "platform/Trash.h"
 
+#include <QAbstractItemModelTester>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <condition_variable>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +137,14 @@ private:
         // A job looks for its archive file first.
         QFile(path(name)).open(QIODevice::WriteOnly);
         m_queue->AddExtraction(path(name), QString(), preset, true);
+    }
+
+    // A RAR archive of one file in its own folder, which is also where it
+    // extracts to.
+    static bool makeMovieArchive(const QTemporaryDir &work, const QString &archive)
+    {
+        return RarTool::writeFiles(work.filePath(u"src"_s), { { u"movie.mkv"_s, "frames" } })
+            && RarTool::makeArchive(archive, work.filePath(u"src"_s), { u"movie.mkv"_s });
     }
 
     QList<int> results() const
@@ -477,6 +488,177 @@ private Q_SLOTS:
         for (const ExtractionQueue::Row &row : queue.rows())
             left << row.result;
         QCOMPARE(left, resultsLeft);
+    }
+
+    // A running job's reports, its inner archives included, reach whoever
+    // listens on the main thread, never on the job's.
+    void signalsArriveOnTheMainThread()
+    {
+        if (RarTool::program().isEmpty())
+            QSKIP("rar is not installed");
+        const QTemporaryDir work;
+        const QString archive = work.filePath(u"Movie.rar"_s);
+        QVERIFY(makeMovieArchive(work, archive));
+
+        // Locked: a report made on the wrong thread is recorded, not raced.
+        std::mutex lock;
+        QStringList heard;
+        QList<QThread *> threads;
+        const auto record = [&](const QString &name) {
+            const std::lock_guard locked(lock);
+            heard << name;
+            threads << QThread::currentThread();
+        };
+        const auto endsHeard = [&] {
+            const std::lock_guard locked(lock);
+            return heard.count(u"ended"_s);
+        };
+        ExtractionQueue &queue = *m_queue;
+        connect(
+            &queue, &ExtractionQueue::jobAdded, &queue, [&] { record(u"added"_s); },
+            Qt::DirectConnection);
+        connect(
+            &queue, &ExtractionQueue::jobStarted, &queue, [&] { record(u"started"_s); },
+            Qt::DirectConnection);
+        connect(
+            &queue, &ExtractionQueue::jobProgress, &queue, [&] { record(u"progress"_s); },
+            Qt::DirectConnection);
+        connect(
+            &queue, &ExtractionQueue::jobCurrentFile, &queue, [&] { record(u"current file"_s); },
+            Qt::DirectConnection);
+        connect(
+            &queue, &ExtractionQueue::jobEnded, &queue, [&] { record(u"ended"_s); },
+            Qt::DirectConnection);
+        m_cleanup->onStart = [&](const ThreadInfo &job) {
+            if (job.archive == archive)
+                queue.offerArchive(job.id, work.filePath(u"Inner.rar"_s));
+        };
+
+        queue.AddExtraction(archive, QString(), ThreadInfo::None, false);
+        QVERIFY(m_cleanup->waitForStart(u"Movie.rar"_s));
+        m_cleanup->release(u"Movie.rar"_s);
+        // The inner archive does not exist: its job fails at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!queue.IsExtracting() && endsHeard() == 2, 20000);
+
+        for (const QString &name :
+            { u"added"_s, u"started"_s, u"progress"_s, u"current file"_s, u"ended"_s })
+            QVERIFY2(heard.contains(name), qPrintable(name));
+        QCOMPARE(heard.count(u"added"_s), 2);
+        // Counted, not compared: a job's thread is gone by now.
+        QCOMPARE(threads.count(thread()), threads.size());
+    }
+
+    // Reports still on their way when their job is removed are dropped;
+    // those of a job still there arrive.
+    void reportsOfARemovedJobAreDropped()
+    {
+        add(u"a.txt"_s);
+        add(u"b.txt"_s);
+        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
+        const quint64 removedId = m_queue->rows().at(0).id;
+        const quint64 keptId = m_queue->rows().at(1).id;
+        QSignalSpy progress(m_queue.get(), &ExtractionQueue::jobProgress);
+        QSignalSpy currentFile(m_queue.get(), &ExtractionQueue::jobCurrentFile);
+        QSignalSpy added(m_queue.get(), &ExtractionQueue::jobAdded);
+        std::thread([&] {
+            m_queue->progress(removedId, 40);
+            m_queue->currentFile(removedId, u"gone.mkv"_s);
+            m_queue->offerArchive(removedId, u"/x/Gone.rar"_s);
+        }).join();
+        m_queue->AbortSelected(0); // a.txt
+        m_queue->AbortSelected(1); // /x/Gone.rar, before its report arrives
+        QCOMPARE(m_queue->rows().size(), 1);
+        m_queue->progress(keptId, 70);
+        m_queue->currentFile(keptId, u"kept.mkv"_s);
+
+        QTRY_COMPARE(currentFile.size(), 1);
+        QCOMPARE(currentFile.first(), (QVariantList { keptId, u"kept.mkv"_s }));
+        QCOMPARE(progress.size(), 1);
+        QCOMPARE(progress.first(), (QVariantList { keptId, 70 }));
+        QVERIFY(added.isEmpty());
+    }
+
+    // The table follows a queue that runs, gains an inner archive from a
+    // job's thread, loses a row and clears its abort boxes; the tester
+    // checks every change it announces.
+    void modelFollowsTheQueue()
+    {
+        if (RarTool::program().isEmpty())
+            QSKIP("rar is not installed");
+        const QTemporaryDir work;
+        const QString archive = work.filePath(u"Movie.rar"_s);
+        QVERIFY(makeMovieArchive(work, archive));
+        m_settings->WriteProfileInt(SettingsStore::Section, u"AutoSaveOnChange"_s, 0);
+        add(u"p.txt"_s, ThreadInfo::Failed);
+        ExtractionQueueModel model(*m_queue);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.rowCount(), 1);
+
+        m_queue->AddExtraction(archive, QString(), ThreadInfo::None, false);
+        QVERIFY(m_cleanup->waitForStart(u"Movie.rar"_s));
+        // An inner archive offered from a job's thread is announced late,
+        // after a job the main thread adds meanwhile, yet takes its place.
+        const quint64 movieId = m_queue->rows().at(1).id;
+        std::thread([&] { m_queue->offerArchive(movieId, u"/x/pack.zip"_s); }).join();
+        add(u"b.txt"_s);
+        QCOMPARE(model.rowCount(), 3);
+        const auto archives = [&] {
+            QStringList list;
+            for (int row = 0; row < model.rowCount(); ++row)
+                list << model.index(row, ExtractionQueueModel::ArchiveColumn).data().toString();
+            return list;
+        };
+        QTRY_COMPARE(model.rowCount(), 4);
+        QCOMPARE(archives(),
+            (QStringList { path(u"p.txt"_s), archive, u"/x/pack.zip"_s, path(u"b.txt"_s) }));
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.index(row, 0).data(ExtractionQueueModel::IdRole).toULongLong(),
+                m_queue->rows().at(row).id);
+
+        const auto cell = [&](int row, int column, int role = Qt::DisplayRole) {
+            return model.index(row, column).data(role);
+        };
+        const auto state = [&](int row) {
+            return ExtractionQueueModel::State(
+                cell(row, ExtractionQueueModel::ArchiveColumn, ExtractionQueueModel::StateRole)
+                    .toInt());
+        };
+        QCOMPARE(state(0), ExtractionQueueModel::State::Failed);
+        QCOMPARE(state(1), ExtractionQueueModel::State::Working);
+        QCOMPARE(state(2), ExtractionQueueModel::State::Waiting);
+        QCOMPARE(ExtractionQueueModel::Kind(
+                     cell(1, ExtractionQueueModel::ArchiveColumn, ExtractionQueueModel::KindRole)
+                         .toInt()),
+            ExtractionQueueModel::Kind::Rar);
+        QCOMPARE(ExtractionQueueModel::Kind(
+                     cell(2, ExtractionQueueModel::ArchiveColumn, ExtractionQueueModel::KindRole)
+                         .toInt()),
+            ExtractionQueueModel::Kind::Zip);
+        QCOMPARE(cell(1, ExtractionQueueModel::ProgressColumn).toInt(), 100);
+        QCOMPARE(cell(1, ExtractionQueueModel::CurrentFileColumn).toString(), u"movie.mkv"_s);
+        QCOMPARE(cell(0, ExtractionQueueModel::ProgressColumn).toInt(), 0);
+        QCOMPARE(cell(0, ExtractionQueueModel::CurrentFileColumn).toString(), QString());
+
+        // Ticked, then kept: the box goes back to unticked.
+        const QModelIndex abortBox = model.index(3, ExtractionQueueModel::AbortColumn);
+        QVERIFY(model.setData(abortBox, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(abortBox.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+        m_owner->answer = false;
+        m_queue->AbortSelected(3);
+        QCOMPARE(abortBox.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
+        m_owner->answer = true;
+        m_queue->AbortSelected(3);
+        QCOMPARE(model.rowCount(), 3);
+
+        m_cleanup->release(u"Movie.rar"_s);
+        // pack.zip does not exist: its job fails.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_queue->IsExtracting(), 20000);
+        QTRY_COMPARE(state(2), ExtractionQueueModel::State::Failed);
+        QCOMPARE(state(1), ExtractionQueueModel::State::Done);
+
+        m_queue->AbortAll();
+        QCOMPARE(model.rowCount(), 0);
     }
 
     // Waiting jobs hold no thread: a long queue stays cheap.

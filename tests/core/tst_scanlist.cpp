@@ -4,7 +4,9 @@
 #include "scan/FoundArchives.h"
 #include "scan/ScanJob.h"
 #include "scan/ScanList.h"
+#include "scan/ScanListModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -223,8 +225,8 @@ private Q_SLOTS:
 
         m_gate->open();
         QTRY_COMPARE(finished.size(), 2);
-        QCOMPARE(started.at(1).at(0).toInt(), 1);
-        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+        QCOMPARE(started.at(1).at(0).toULongLong(), list->rows().at(1).id);
+        QCOMPARE(finished.at(0).at(0).toULongLong(), list->rows().at(0).id);
         QCOMPARE(m_found->archives.size(), 2);
         QVERIFY(m_found->archives.at(0).endsWith(u"/one/a.rar"_s));
     }
@@ -257,6 +259,53 @@ private Q_SLOTS:
             u"Removed scan: "_s + QFileInfo(tree(u"one"_s)).canonicalFilePath()));
         QVERIFY(!infoTexts().contains(
             QFileInfo(tree(u"one"_s)).canonicalFilePath() + u" contained 1 archives"_s));
+    }
+
+    // The table follows scans that wait, run, are removed and are cleared;
+    // the tester checks every change it announces. The list reports only
+    // on the main thread.
+    void modelFollowsTheList()
+    {
+        for (const char *name : { "one", "two", "three" })
+            QVERIFY(makeFile(tree(QString::fromLatin1(name) + u"/x.rar"_s)));
+        auto list = makeList(true);
+        QList<QThread *> threads;
+        const auto record = [&] { threads << QThread::currentThread(); };
+        connect(list.get(), &ScanList::statusChanged, list.get(), record, Qt::DirectConnection);
+        connect(list.get(), &ScanList::progressChanged, list.get(), record, Qt::DirectConnection);
+        connect(list.get(), &ScanList::scanFinished, list.get(), record, Qt::DirectConnection);
+        QSignalSpy workedOff(list.get(), &ScanList::scansWorkedOff);
+        list->AddScan(tree(u"one"_s));
+        ScanListModel model(*list);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list->AddScan(tree(u"two"_s));
+        list->AddScan(tree(u"three"_s));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.index(1, ScanListModel::FoundColumn).data().toString(), u"Idle"_s);
+
+        QVERIFY(list->RemoveScan(0));
+        m_gate->open();
+        QTRY_COMPARE(workedOff.size(), 1);
+        const QList<ScanList::Row> rows = list->rows();
+        QCOMPARE(model.rowCount(), rows.size());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const auto cell = [&](int column, int role = Qt::DisplayRole) {
+                return model.index(row, column).data(role);
+            };
+            QCOMPARE(cell(0, ScanListModel::IdRole).toULongLong(), rows.at(row).id);
+            QCOMPARE(cell(ScanListModel::DirectoryColumn).toString(), rows.at(row).directory);
+            QCOMPARE(cell(ScanListModel::FoundColumn).toString(), u"Added: 1 [Total: 1]"_s);
+            QCOMPARE(cell(ScanListModel::ProgressColumn).toInt(), 100);
+            QCOMPARE(cell(ScanListModel::ClearColumn, Qt::CheckStateRole).value<Qt::CheckState>(),
+                Qt::Unchecked);
+        }
+        QVERIFY(rows.at(0).directory.endsWith(u"/two"_s));
+        QVERIFY(!threads.isEmpty());
+        QCOMPARE(threads.count(thread()), threads.size());
+
+        QVERIFY(list->RemoveAllScans(true));
+        QCOMPARE(model.rowCount(), 0);
     }
 
     void removeAllStopsEveryScan()

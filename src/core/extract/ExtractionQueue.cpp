@@ -118,7 +118,7 @@ void ExtractionQueue::append(std::unique_ptr<Job> job, bool autoSave)
         }
         m_jobs.push_back(std::move(job));
     }
-    Q_EMIT jobAdded(added->info.id, added->info.archive, presetResult);
+    reportAdded(added->info.id, added->info.archive, presetResult);
 
     if (presetResult == ThreadInfo::None && !added->info.waiting)
         start(*added);
@@ -396,15 +396,39 @@ ExtractionQueue::Job *ExtractionQueue::find(quint64 id) const
     return nullptr;
 }
 
+// A job offers inner archives from its own thread; the list hears of them
+// on the main thread, after everything reported before.
+void ExtractionQueue::reportAdded(quint64 id, const QString &archive, int presetResult)
+{
+    if (QThread::currentThread() == thread())
+        Q_EMIT jobAdded(id, archive, presetResult);
+    else
+        reportOnMainThread(
+            id, [this, id, archive, presetResult] { Q_EMIT jobAdded(id, archive, presetResult); });
+}
+
+// A report of a job removed before it arrives is dropped: nobody shows that
+// job any more.
+void ExtractionQueue::reportOnMainThread(quint64 id, std::function<void()> report)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, report = std::move(report)] {
+            if (find(id))
+                report();
+        },
+        Qt::QueuedConnection);
+}
+
 void ExtractionQueue::progress(quint64 jobId, int percent)
 {
     if (percent <= 100)
-        Q_EMIT jobProgress(jobId, percent);
+        reportOnMainThread(jobId, [this, jobId, percent] { Q_EMIT jobProgress(jobId, percent); });
 }
 
 void ExtractionQueue::currentFile(quint64 jobId, const QString &name)
 {
-    Q_EMIT jobCurrentFile(jobId, name);
+    reportOnMainThread(jobId, [this, jobId, name] { Q_EMIT jobCurrentFile(jobId, name); });
 }
 
 void ExtractionQueue::offerArchive(quint64, const QString &path)

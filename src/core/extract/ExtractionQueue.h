@@ -19,10 +19,11 @@ class QuestionAsker;
 class QueueStore;
 
 // The extraction queue: jobs in order, one working at a time. It lives on
-// the main thread, which alone adds, removes and renumbers jobs; a running
-// job reaches it only through its lock (offering an inner archive, asking
-// what is waiting) and through queued signals, so a job never waits for
-// the main thread.
+// the main thread, which alone removes and renumbers jobs; a running job
+// reaches it only through its lock (offering an inner archive, asking what
+// is waiting) and through queued calls, so a job never waits for the main
+// thread. Every signal is emitted on the main thread and names its job by
+// id.
 class ExtractionQueue final : public QObject,
                               public ArchiveQueue,
                               public JobEvents,
@@ -100,6 +101,8 @@ private:
     struct Job;
 
     void append(std::unique_ptr<Job> job, bool autoSave);
+    void reportAdded(quint64 id, const QString &archive, int presetResult);
+    void reportOnMainThread(quint64 id, std::function<void()> report);
     void start(Job &job);
     // What a job's thread posts when it ended by itself; id 0 when a
     // running job was removed.

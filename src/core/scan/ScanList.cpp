@@ -67,7 +67,7 @@ void ScanList::AddScan(const QString &folder)
     scan->paused = !m_scans.empty() && !m_scans.back()->finished;
     Scan &added = *scan;
     m_scans.push_back(std::move(scan));
-    Q_EMIT scanAdded(int(m_scans.size()) - 1, directory);
+    Q_EMIT scanAdded(added.job.id, directory);
     // Written before the thread starts, so it comes before the scan's summary.
     m_services.log.AddInformation(u"Scan started in: "_s + directory);
     if (!added.paused)
@@ -77,7 +77,7 @@ void ScanList::AddScan(const QString &folder)
 void ScanList::start(Scan &scan)
 {
     scan.paused = false;
-    Q_EMIT scanStarted(rowOf(scan.job.id));
+    Q_EMIT scanStarted(scan.job.id);
     scan.thread = std::thread([this, &scan] {
         ThreadPriority::SetNiceValue(
             ThreadPriority::CurrentThreadId(), ThreadPriority::BelowNormal);
@@ -110,12 +110,13 @@ bool ScanList::RemoveScan(int row)
     const bool wasRunning = !scan.finished;
     stop(scan);
     const QString directory = scan.job.directory;
+    const quint64 id = scan.job.id;
     m_scans.erase(m_scans.begin() + row);
     if (wasRunning)
         QMetaObject::invokeMethod(
             this, [this] { onScanEnded(0); }, Qt::QueuedConnection);
     m_services.log.AddInformation(u"Removed scan: "_s + directory);
-    Q_EMIT scanRemoved(row);
+    Q_EMIT scanRemoved(id);
     return true;
 }
 
@@ -140,7 +141,7 @@ void ScanList::onScanEnded(quint64 id)
 {
     if (const int row = rowOf(id); row >= 0) {
         m_scans[std::size_t(row)]->join();
-        Q_EMIT scanFinished(row);
+        Q_EMIT scanFinished(id);
     }
     releasePass();
 }
@@ -169,8 +170,8 @@ QList<ScanList::Row> ScanList::rows() const
 {
     QList<Row> result;
     for (const auto &scan : m_scans)
-        result.append(
-            { scan->job.directory, scan->status, scan->percent, scan->paused, scan->finished });
+        result.append({ scan->job.id, scan->job.directory, scan->status, scan->percent,
+            scan->paused, scan->finished });
     return result;
 }
 
@@ -187,7 +188,7 @@ void ScanList::scanStatus(quint64 scanId, const QString &text)
         [this, scanId, text] {
             if (const int row = rowOf(scanId); row >= 0) {
                 m_scans[std::size_t(row)]->status = text;
-                Q_EMIT statusChanged(row, text);
+                Q_EMIT statusChanged(scanId, text);
             }
         },
         Qt::QueuedConnection);
@@ -200,7 +201,7 @@ void ScanList::scanProgress(quint64 scanId, int percent)
         [this, scanId, percent] {
             if (const int row = rowOf(scanId); row >= 0) {
                 m_scans[std::size_t(row)]->percent = percent;
-                Q_EMIT progressChanged(row, percent);
+                Q_EMIT progressChanged(scanId, percent);
             }
         },
         Qt::QueuedConnection);

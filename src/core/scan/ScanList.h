@@ -19,7 +19,8 @@ struct ScanJob;
 // The scans, one row each, in the order they were added. They take turns:
 // a new scan waits until the one before it has finished, so at most one
 // works at a time. Lives on the main thread; each working scan has a thread
-// of its own, which reports through queued calls.
+// of its own, which reports through queued calls. Every signal is emitted on
+// the main thread and names its scan by id.
 class ScanList final : public QObject, private ScanReporter
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
     // A row as the pane shows it.
     struct Row
     {
+        quint64 id;
         QString directory;
         QString status; // "Idle" until the scan reports
         int percent;
@@ -60,13 +62,13 @@ public:
     bool isScanning() const;
 
 Q_SIGNALS:
-    void scanAdded(int row, const QString &directory);
-    void scanRemoved(int row);
+    void scanAdded(quint64 id, const QString &directory);
+    void scanRemoved(quint64 id);
     void allScansRemoved();
-    void statusChanged(int row, const QString &text);
-    void progressChanged(int row, int percent);
-    void scanStarted(int row);
-    void scanFinished(int row);
+    void statusChanged(quint64 id, const QString &text);
+    void progressChanged(quint64 id, int percent);
+    void scanStarted(quint64 id);
+    void scanFinished(quint64 id);
     // No scan is left that works or waits.
     void scansWorkedOff();
 
