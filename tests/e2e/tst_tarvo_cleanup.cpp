@@ -27,9 +27,9 @@ QByteArray contentOf(const QString &entry)
 
 // "archive:kib:entry,entry": the archive made with rar in folder, as
 // volumes when kib is not 0.
-bool makeSet(const QString &folder, const QString &spec)
+bool makeSet(const QString &folder, const QString &layout)
 {
-    const QStringList parts = spec.split(u':');
+    const QStringList parts = layout.split(u':');
     const QStringList entries = parts.at(2).split(u',');
     QTemporaryDir source;
     QList<std::pair<QString, QByteArray>> files;
@@ -54,6 +54,13 @@ private:
 
     int tarvo(const QStringList &arguments) { return m_home.runHeadless(arguments, &m_output); }
 
+    // The shipped three-volume set, from in to destination (below the home).
+    int extractSpanSet(const QString &in, const QString &destination)
+    {
+        return tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
+            path(destination) });
+    }
+
     void setSettings(const QByteArray &lines) { QVERIFY(m_home.writeSettings(lines)); }
 
     QString copySet(const QStringList &names)
@@ -73,9 +80,7 @@ private Q_SLOTS:
     {
         setSettings("CleanArchive=1\n");
         const QString in = copySet(spanSet);
-        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
-                     path(u"out/set/"_s) }),
-            0);
+        QCOMPARE(extractSpanSet(in, u"out/set/"_s), 0);
         QVERIFY(QFile::exists(path(u"out/set/big.bin"_s)));
         QCOMPARE(entriesOf(in), QStringList());
         QCOMPARE(entriesOf(path(u"data/Trash/files"_s)), spanSet);
@@ -94,9 +99,7 @@ private Q_SLOTS:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const QString in = copySet(spanSet);
-        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
-                     path(u"out/set/"_s) }),
-            0);
+        QCOMPARE(extractSpanSet(in, u"out/set/"_s), 0);
         QCOMPARE(entriesOf(in), spanSet);
         for (const QString &name : spanSet)
             QVERIFY2(
@@ -110,9 +113,7 @@ private Q_SLOTS:
     {
         setSettings("CleanArchive=1\nRecycle=0\nConfirmationLevel=2\n");
         const QString in = copySet(spanSet);
-        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
-                     path(u"out/set/"_s) }),
-            0);
+        QCOMPARE(extractSpanSet(in, u"out/set/"_s), 0);
         QVERIFY(QFile::exists(path(u"out/set/big.bin"_s)));
         QCOMPARE(entriesOf(in), QStringList());
     }
@@ -125,9 +126,7 @@ private Q_SLOTS:
         QVERIFY(m_home.write(u"data/Trash/files/span3.part2.rar"_s, "the user's own"));
         QVERIFY(QDir().mkpath(path(u"data/Trash/info"_s)));
         const QString in = copySet(spanSet);
-        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
-                     path(u"out/set/"_s) }),
-            0);
+        QCOMPARE(extractSpanSet(in, u"out/set/"_s), 0);
         QFile orphan(path(u"data/Trash/files/span3.part2.rar"_s));
         QVERIFY(orphan.open(QIODevice::ReadOnly));
         QCOMPARE(orphan.readAll(), QByteArray("the user's own"));
@@ -147,9 +146,7 @@ private Q_SLOTS:
                     "Recycle=0\n");
         const QString in = copySet({ u"span3.part1.rar"_s, u"span3.part3.rar"_s });
         QDir().mkpath(in + u"/Empty"_s);
-        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
-                     path(u"out/set/"_s) }),
-            1);
+        QCOMPARE(extractSpanSet(in, u"out/set/"_s), 1);
         QCOMPARE(entriesOf(in),
             (QStringList { u"Empty"_s, u"span3.part1.rar"_s, u"span3.part3.rar"_s }));
         QCOMPARE(entriesOf(path(u"out"_s)), QStringList { u"set"_s });
@@ -285,9 +282,7 @@ private Q_SLOTS:
     {
         setSettings("RenameDirectory=1\nDirectoryFrontAdd=\nDirectoryBackAdd=\" (|DATE|)\"\n");
         const QString in = copySet(spanSet);
-        QCOMPARE(tarvo({ u"--add-archive"_s, in + u"/span3.part1.rar"_s, u"--destination"_s,
-                     path(u"out/Movie/"_s) }),
-            0);
+        QCOMPARE(extractSpanSet(in, u"out/Movie/"_s), 0);
         const QStringList renamed = entriesOf(path(u"out"_s));
         QCOMPARE(renamed.size(), 1);
         QVERIFY2(renamed.first().startsWith(u"Movie ("_s) && renamed.first().endsWith(u")"_s),
