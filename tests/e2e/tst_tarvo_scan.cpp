@@ -177,12 +177,14 @@ private Q_SLOTS:
 
         QProcess second;
         QCOMPARE(m_home.run(second, { u"--add-dir"_s, path(u"in/tree"_s) }), 0);
-        // Stopped once the job has ended: a stop with work left ends with status 3.
+        // Stopped once the inner archive's job has ended too: a stop with
+        // work left ends with status 3.
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (output += instance.readAllStandardOutput()).contains(" is finished unpacking..."),
+        QTRY_VERIFY_WITH_TIMEOUT((output += instance.readAllStandardOutput())
+                                     .contains("pack.zip is finished unpacking..."),
             20000);
         QVERIFY(QFile::exists(path(u"in/tree/docs/readme.txt"_s)));
+        QVERIFY(QFile::exists(path(u"in/tree/sub/packed.txt"_s)));
         ::kill(pid_t(instance.processId()), SIGTERM);
         QVERIFY(instance.waitForFinished(10000));
         QCOMPARE(instance.exitCode(), 0);
