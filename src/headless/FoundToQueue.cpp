@@ -4,5 +4,5 @@
 
 void FoundToQueue::AddArchive(const QString &path)
 {
-    m_queue.AddExtraction(path, QString(), 0, true, -1);
+    m_queue.AddExtraction(path, QString(), 0, true);
 }

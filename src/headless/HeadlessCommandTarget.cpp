@@ -14,7 +14,7 @@ void HeadlessCommandTarget::AddScan(const QString &folder)
 }
 
 void HeadlessCommandTarget::AddExtraction(
-    const QString &archive, const QString &destination, int presetResult, bool autoSave, int row)
+    const QString &archive, const QString &destination, int presetResult, bool autoSave)
 {
-    m_queue.AddExtraction(archive, destination, presetResult, autoSave, row);
+    m_queue.AddExtraction(archive, destination, presetResult, autoSave);
 }

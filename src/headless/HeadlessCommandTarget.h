@@ -14,7 +14,7 @@ public:
 
     void AddScan(const QString &folder) override;
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
-        bool autoSave, int row) override;
+        bool autoSave) override;
     void BringToFront() override { }
 
 private:

@@ -17,12 +17,11 @@ class RecordingTarget final : public CommandTarget
 public:
     void AddScan(const QString &folder) override { calls << u"scan "_s + folder; }
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
-        bool autoSave, int row) override
+        bool autoSave) override
     {
-        calls << u"extract %1 -> %2 (%3,%4,%5)"_s.arg(archive, destination)
+        calls << u"extract %1 -> %2 (%3,%4)"_s.arg(archive, destination)
                      .arg(presetResult)
-                     .arg(autoSave)
-                     .arg(row);
+                     .arg(autoSave);
     }
     void BringToFront() override { calls << u"front"_s; }
 
@@ -261,7 +260,7 @@ private Q_SLOTS:
         processor.Process(
             { CommandRequest::Kind::Extract, root + u"/in/a.rar"_s, root + u"/x y/z"_s });
         QCOMPARE(target.calls,
-            (QStringList { u"extract %1/in/a.rar -> %1/x y/z (0,1,-1)"_s.arg(root), u"front"_s }));
+            (QStringList { u"extract %1/in/a.rar -> %1/x y/z (0,1)"_s.arg(root), u"front"_s }));
         QVERIFY(QDir(root + u"/x y"_s).exists());
         QVERIFY2(!QDir(root + u"/x y/z"_s).exists(), "the last part is only made with a /");
 
@@ -287,7 +286,7 @@ private Q_SLOTS:
         processor.ProcessHandedOver(
             RequestArguments({ CommandRequest::Kind::Extract, archive, destination }, true));
         QCOMPARE(target.calls,
-            (QStringList { u"extract %1 -> %2 (0,1,-1)"_s.arg(archive, destination), u"front"_s }));
+            (QStringList { u"extract %1 -> %2 (0,1)"_s.arg(archive, destination), u"front"_s }));
         QVERIFY(QDir(root + u"/p/q /TOTRAY"_s).exists());
         QVERIFY(log.entries().isEmpty());
 

@@ -313,7 +313,6 @@ private Q_SLOTS:
         QVERIFY(m_queue->anyFailed());
         QVERIFY(m_log->entries().contains(
             u"Information: |Aborted extract: %1|190,50,0"_s.arg(path(u"a.txt"_s))));
-        QVERIFY(!m_queue->IsAborting());
     }
 
     void abortCurrentWithNothingRunning()

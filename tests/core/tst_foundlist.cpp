@@ -16,17 +16,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every call as "archive|destination|preset|autosave|row".
+// Every call as "archive|destination|preset|autosave".
 class RecordingQueue final : public ArchiveQueue
 {
 public:
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
-        bool autoSave, int row) override
+        bool autoSave) override
     {
-        calls << u"%1|%2|%3|%4|%5"_s.arg(archive, destination)
-                     .arg(presetResult)
-                     .arg(autoSave ? 1 : 0)
-                     .arg(row);
+        calls << u"%1|%2|%3|%4"_s.arg(archive, destination).arg(presetResult).arg(autoSave ? 1 : 0);
     }
 
     QStringList calls;
@@ -238,7 +235,7 @@ private Q_SLOTS:
         auto list = makeList();
         QSignalSpy added(list.get(), &FoundList::rowAdded);
         list->AddArchive(u"/in/a.rar"_s);
-        QCOMPARE(m_queue->calls, QStringList({ u"/in/a.rar||0|1|-1"_s }));
+        QCOMPARE(m_queue->calls, QStringList({ u"/in/a.rar||0|1"_s }));
         QVERIFY(list->rows().isEmpty());
         QCOMPARE(added.size(), 0);
         QVERIFY(m_infoRead.isEmpty());
@@ -250,7 +247,7 @@ private Q_SLOTS:
         auto list = makeList();
         fill(*list, 3);
         QVERIFY(list->ExtractOne(1));
-        QCOMPARE(m_queue->calls, QStringList({ u"/in/a1.rar||0|1|-1"_s }));
+        QCOMPARE(m_queue->calls, QStringList({ u"/in/a1.rar||0|1"_s }));
         QCOMPARE(archives(*list), QStringList({ u"/in/a0.rar"_s, u"/in/a2.rar"_s }));
         QCOMPARE(m_log->entries(),
             QStringList({ u"Information: |/in/a1.rar has been added to unpack queue|0,0,0"_s }));
@@ -263,8 +260,7 @@ private Q_SLOTS:
         fill(*list, 3);
         QVERIFY(list->ExtractAll());
         QCOMPARE(m_queue->calls,
-            QStringList(
-                { u"/in/a0.rar||0|1|-1"_s, u"/in/a1.rar||0|1|-1"_s, u"/in/a2.rar||0|1|-1"_s }));
+            QStringList({ u"/in/a0.rar||0|1"_s, u"/in/a1.rar||0|1"_s, u"/in/a2.rar||0|1"_s }));
         QVERIFY(list->rows().isEmpty());
         QCOMPARE(m_log->entries().size(), 3);
     }
@@ -275,8 +271,8 @@ private Q_SLOTS:
         fill(*list, 5);
         list->ExtractSelectedTo({ 3, 0, 2 }, u"/out/"_s);
         QCOMPARE(m_queue->calls,
-            QStringList({ u"/in/a0.rar|/out/|0|1|-1"_s, u"/in/a2.rar|/out/|0|1|-1"_s,
-                u"/in/a3.rar|/out/|0|1|-1"_s }));
+            QStringList({ u"/in/a0.rar|/out/|0|1"_s, u"/in/a2.rar|/out/|0|1"_s,
+                u"/in/a3.rar|/out/|0|1"_s }));
         QCOMPARE(archives(*list), QStringList({ u"/in/a1.rar"_s, u"/in/a4.rar"_s }));
         QVERIFY(m_log->entries().isEmpty());
 

@@ -31,7 +31,7 @@ void CommandProcessor::Process(const CommandRequest &request)
         return;
     }
     CreateDestinationFolders(request.destination);
-    m_target.AddExtraction(request.path, request.destination, 0, true, -1);
+    m_target.AddExtraction(request.path, request.destination, 0, true);
     m_target.BringToFront();
 }
 

@@ -10,8 +10,8 @@ public:
     virtual ~CommandTarget() = default;
 
     virtual void AddScan(const QString &folder) = 0;
-    virtual void AddExtraction(const QString &archive, const QString &destination, int presetResult,
-        bool autoSave, int row)
+    virtual void AddExtraction(
+        const QString &archive, const QString &destination, int presetResult, bool autoSave)
         = 0;
     // Raises the window; never shows a hidden one. Does nothing headless.
     virtual void BringToFront() = 0;

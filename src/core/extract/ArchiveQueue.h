@@ -9,9 +9,9 @@ class ArchiveQueue
 public:
     virtual ~ArchiveQueue() = default;
 
-    // An empty destination means the archive's own folder; row -1 appends.
+    // Appends a job. An empty destination means the archive's own folder;
     // presetResult 1 or 2: a job loaded as done or failed, which never runs.
-    virtual void AddExtraction(const QString &archive, const QString &destination, int presetResult,
-        bool autoSave, int row)
+    virtual void AddExtraction(
+        const QString &archive, const QString &destination, int presetResult, bool autoSave)
         = 0;
 };

@@ -84,9 +84,8 @@ std::vector<ExtractionQueue::Job *> ExtractionQueue::snapshot() const
 }
 
 void ExtractionQueue::AddExtraction(
-    const QString &archive, const QString &destination, int presetResult, bool autoSave, int row)
+    const QString &archive, const QString &destination, int presetResult, bool autoSave)
 {
-    Q_UNUSED(row) // every caller appends
     auto job = std::make_unique<Job>();
     job->info.archive = archive;
     job->info.destination = destination.isEmpty()
@@ -286,14 +285,12 @@ void ExtractionQueue::AbortAll()
 
 void ExtractionQueue::AbortCurrent()
 {
-    m_aborting = true;
     const std::vector<Job *> jobs = snapshot();
     const auto current = std::find_if(
         jobs.begin(), jobs.end(), [](const Job *job) { return !job->info.finished; });
     if (current == jobs.end()) {
         m_services.log.AddError(
             u"Aborted current failed! This error should be reported"_s, LogColour { 50, 0, 0 });
-        m_aborting = false;
         return;
     }
     Job &job = **current;
@@ -303,7 +300,6 @@ void ExtractionQueue::AbortCurrent()
     QMetaObject::invokeMethod(
         this, [this, id] { onJobEnded(id, true); }, Qt::QueuedConnection);
     m_services.log.AddInformation(u"Aborted extract: "_s + job.info.archive, AbortColour);
-    m_aborting = false;
 }
 
 void ExtractionQueue::SetPaused(bool paused)

@@ -58,7 +58,7 @@ public:
     ~ExtractionQueue() override;
 
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
-        bool autoSave, int row = -1) override;
+        bool autoSave) override;
     void AbortSelected(int row);
     void AbortAll();
     void AbortCurrent();
@@ -66,7 +66,6 @@ public:
     bool IsPaused() const;
     void SetPriority(int level);
     bool IsExtracting() const;
-    bool IsAborting() const { return m_aborting; }
 
     // Asked from a job's thread during its cleanup about the jobs other than
     // row's that are unfinished and waiting (see WaitingJobs).
@@ -122,6 +121,5 @@ private:
     std::vector<std::unique_ptr<Job>> m_jobs;
     quint64 m_nextId = 1;
     int m_niceValue = 0;
-    bool m_aborting = false;
     bool m_anyFailed = false;
 };

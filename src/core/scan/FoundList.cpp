@@ -67,7 +67,7 @@ bool FoundList::ask(int minimumLevel, const QString &text, const QString &captio
 
 void FoundList::queue(const QString &archive, const QString &destination)
 {
-    m_services.queue.AddExtraction(archive, destination, 0, true, -1);
+    m_services.queue.AddExtraction(archive, destination, 0, true);
 }
 
 void FoundList::AddArchive(const QString &path)

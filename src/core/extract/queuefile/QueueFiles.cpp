@@ -173,7 +173,7 @@ std::optional<int> QueueFiles::LoadQueue(const QString &path, bool ignoreResult)
     file.close();
     for (const QueueRecord::Record &record : records)
         m_queue->AddExtraction(
-            record.archive, record.destination, ignoreResult ? 0 : record.result, false, -1);
+            record.archive, record.destination, ignoreResult ? 0 : record.result, false);
 
     // QFile::rename never replaces an existing file.
     QDir().mkpath(m_folder);
