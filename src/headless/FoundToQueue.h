@@ -14,7 +14,7 @@ public:
     { }
 
     void AddArchive(const QString &path) override;
-    bool ClearFoundList(bool) override { return true; }
+    void ClearFoundList() override { }
 
 private:
     ArchiveQueue &m_queue;

@@ -2,6 +2,7 @@
 #include "RarTool.h"
 #include "common/MainWindowSignals.h"
 #include "common/QuestionAsker.h"
+#include "common/Settings.h"
 #include "extract/CleanupSteps.h"
 #include "extract/ExtractionQueue.h"
 #include "extract/ExtractionQueueModel.h"
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<ExtractionQueue> m_queue;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    quint64 idAt(int row) const { return m_queue->rows().at(row).id; }
 
     void add(const QString &name, int preset = 0)
     {
@@ -166,7 +168,7 @@ private Q_SLOTS:
         m_unzip = std::make_unique<UnzipLibrary>();
         m_queue = std::make_unique<ExtractionQueue>(
             JobServices { *m_log, *m_settings, *m_unzip, *m_cleanup, nullptr, QString() },
-            ExtractionQueue::Owner { *m_owner, *m_owner, *m_owner });
+            ExtractionQueue::Owner { *m_owner, *m_owner });
     }
     void cleanup()
     {
@@ -230,10 +232,7 @@ private Q_SLOTS:
         add(u"a.txt"_s);
         add(u"b.txt"_s);
         QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
-        m_queue->AbortSelected(0);
-        QCOMPARE(m_owner->questions,
-            QStringList { u"Abort/clear extraction?: Do you want to abort/clear selected "
-                          "extraction?"_s });
+        QVERIFY(m_queue->AbortSelected(idAt(0)));
         QVERIFY(m_cleanup->waitForStart(u"b.txt"_s));
         QCOMPARE(m_queue->rows().size(), 1);
         QVERIFY(m_log->entries().contains(
@@ -250,38 +249,14 @@ private Q_SLOTS:
         QVERIFY(m_cleanup->waitForStart(u"b.txt"_s));
         QTRY_COMPARE(results().first(), 1);
         QSignalSpy removed(m_queue.get(), &ExtractionQueue::jobRemoved);
-        m_queue->AbortSelected(0);
+        const quint64 finished = idAt(0);
+        QVERIFY(m_queue->AbortSelected(finished));
+        QVERIFY(!m_queue->AbortSelected(finished)); // gone: the running job stays
         QCOMPARE(removed.size(), 1);
         QVERIFY(m_log->entries().contains(
             u"Information: |Clearing extract: %1|0,0,0"_s.arg(path(u"a.txt"_s))));
         QCOMPARE(m_queue->rows().size(), 1);
         QVERIFY(m_queue->IsExtracting());
-    }
-
-    void answeringNoChangesNothing()
-    {
-        m_owner->answer = false;
-        add(u"a.txt"_s);
-        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
-        QSignalSpy cleared(m_queue.get(), &ExtractionQueue::abortBoxesCleared);
-        m_queue->AbortSelected(0);
-        m_queue->AbortAll();
-        QCOMPARE(cleared.size(), 2);
-        QCOMPARE(m_owner->questions.size(), 2);
-        QCOMPARE(m_owner->questions.last(),
-            u"Abort/Clear extraction?: Do you want to abort/clear each extraction?"_s);
-        QCOMPARE(m_queue->rows().size(), 1);
-        QVERIFY(m_queue->IsExtracting());
-    }
-
-    void confirmationLevelZeroAsksNothing()
-    {
-        m_settings->WriteProfileInt(SettingsStore::Section, u"ConfirmationLevel"_s, 0);
-        add(u"a.txt"_s);
-        QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
-        m_queue->AbortSelected(0);
-        QVERIFY(m_owner->questions.isEmpty());
-        QVERIFY(m_queue->rows().isEmpty());
     }
 
     void abortAllEmptiesTheQueue()
@@ -333,7 +308,7 @@ private Q_SLOTS:
         // The job now sleeps at the pause gate after its first cleanup step.
         QTest::qWait(200);
         QVERIFY(m_queue->IsExtracting());
-        m_queue->AbortSelected(0);
+        QVERIFY(m_queue->AbortSelected(idAt(0)));
         QVERIFY(m_queue->rows().isEmpty());
         m_queue->SetPaused(false);
     }
@@ -394,9 +369,9 @@ private Q_SLOTS:
         QFETCH(int, flash);
         QFETCH(int, toFront);
         QFETCH(QStringList, calls);
-        m_settings->WriteProfileInt(SettingsStore::Section, u"Flash"_s, flash);
-        m_settings->WriteProfileInt(SettingsStore::Section, u"ToFront"_s, toFront);
-        m_settings->WriteProfileInt(SettingsStore::Section, u"AutoSaveOnChange"_s, 0);
+        Settings::Flash.write(*m_settings, flash);
+        Settings::ToFront.write(*m_settings, toFront);
+        Settings::AutoSaveOnChange.write(*m_settings, 0);
         add(u"a.txt"_s);
         m_cleanup->release(u"a.txt"_s);
         QTRY_VERIFY(!m_queue->IsExtracting());
@@ -450,14 +425,14 @@ private Q_SLOTS:
         QVERIFY(RarTool::writeFiles(work.filePath(u"src"_s), { { u"movie.mkv"_s, "frames" } }));
         const QString archive = work.filePath(u"Movie.rar"_s);
         QVERIFY(RarTool::makeArchive(archive, work.filePath(u"src"_s), { u"movie.mkv"_s }));
-        m_settings->WriteProfileInt(SettingsStore::Section, u"CleanArchive"_s, 1);
-        m_settings->WriteProfileInt(SettingsStore::Section, u"Recycle"_s, 0);
-        m_settings->WriteProfileInt(SettingsStore::Section, u"ConfirmationLevel"_s, 2);
+        Settings::CleanArchive.write(*m_settings, 1);
+        Settings::Recycle.write(*m_settings, 0);
+        Settings::ConfirmationLevel.write(*m_settings, 2);
         Trash trash;
         ArchiveCleanup cleanup(*m_log, *m_settings, *m_owner, trash);
         ExtractionQueue queue(JobServices { *m_log, *m_settings, *m_unzip, cleanup, nullptr,
                                   work.filePath(u"passwords.txt"_s) },
-            ExtractionQueue::Owner { *m_owner, *m_owner, *m_owner });
+            ExtractionQueue::Owner { *m_owner, *m_owner });
 
         bool endedWhileOpen = false;
         m_owner->whileOpen = [&](const QString &caption) {
@@ -467,7 +442,7 @@ private Q_SLOTS:
                 return;
             m_owner->answer = true; // to the queue's own question
             if (whileOpen == u"remove"_s)
-                queue.AbortSelected(0);
+                queue.AbortSelected(queue.rows().at(0).id);
             else if (whileOpen == u"abort"_s)
                 queue.AbortCurrent();
             endedWhileOpen = !queue.IsExtracting();
@@ -564,8 +539,8 @@ private Q_SLOTS:
             m_queue->currentFile(removedId, u"gone.mkv"_s);
             m_queue->offerArchive(removedId, u"/x/Gone.rar"_s);
         }).join();
-        m_queue->AbortSelected(0); // a.txt
-        m_queue->AbortSelected(1); // /x/Gone.rar, before its report arrives
+        QVERIFY(m_queue->AbortSelected(removedId)); // a.txt
+        QVERIFY(m_queue->AbortSelected(idAt(1))); // /x/Gone.rar, before its report arrives
         QCOMPARE(m_queue->rows().size(), 1);
         m_queue->progress(keptId, 70);
         m_queue->currentFile(keptId, u"kept.mkv"_s);
@@ -587,7 +562,7 @@ private Q_SLOTS:
         const QTemporaryDir work;
         const QString archive = work.filePath(u"Movie.rar"_s);
         QVERIFY(makeMovieArchive(work, archive));
-        m_settings->WriteProfileInt(SettingsStore::Section, u"AutoSaveOnChange"_s, 0);
+        Settings::AutoSaveOnChange.write(*m_settings, 0);
         add(u"p.txt"_s, ThreadInfo::Failed);
         ExtractionQueueModel model(*m_queue);
         QAbstractItemModelTester tester(
@@ -639,15 +614,11 @@ private Q_SLOTS:
         QCOMPARE(cell(0, ExtractionQueueModel::ProgressColumn).toInt(), 0);
         QCOMPARE(cell(0, ExtractionQueueModel::CurrentFileColumn).toString(), QString());
 
-        // Ticked, then kept: the box goes back to unticked.
+        // A ticked box, then its job aborted.
         const QModelIndex abortBox = model.index(3, ExtractionQueueModel::AbortColumn);
         QVERIFY(model.setData(abortBox, Qt::Checked, Qt::CheckStateRole));
         QCOMPARE(abortBox.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
-        m_owner->answer = false;
-        m_queue->AbortSelected(3);
-        QCOMPARE(abortBox.data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Unchecked);
-        m_owner->answer = true;
-        m_queue->AbortSelected(3);
+        QVERIFY(m_queue->AbortSelected(idAt(3)));
         QCOMPARE(model.rowCount(), 3);
 
         m_cleanup->release(u"Movie.rar"_s);
@@ -663,7 +634,7 @@ private Q_SLOTS:
     // Waiting jobs hold no thread: a long queue stays cheap.
     void tenThousandWaitingJobsHoldNoThreads()
     {
-        m_settings->WriteProfileInt(SettingsStore::Section, u"AutoSaveOnChange"_s, 0);
+        Settings::AutoSaveOnChange.write(*m_settings, 0);
         add(u"a.txt"_s);
         QVERIFY(m_cleanup->waitForStart(u"a.txt"_s));
         for (int i = 0; i < 10000; ++i)

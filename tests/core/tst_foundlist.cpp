@@ -1,5 +1,5 @@
 #include "RecordingLogSink.h"
-#include "ScriptedAsker.h"
+#include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "extract/ArchiveQueue.h"
 #include "scan/FoundArchivesModel.h"
@@ -40,7 +40,6 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<RecordingLogSink> m_log;
     std::unique_ptr<RecordingQueue> m_queue;
-    std::unique_ptr<ScriptedAsker> m_asker;
     // Summaries are read on workers.
     QMutex m_infoMutex;
     QStringList m_infoRead;
@@ -48,7 +47,7 @@ private:
     std::unique_ptr<FoundList> makeList(QSemaphore *gate = nullptr)
     {
         return std::make_unique<FoundList>(FoundList::Services {
-            *m_queue, *m_settings, *m_asker, *m_log, [this, gate](const QString &path) -> QString {
+            *m_queue, *m_settings, *m_log, [this, gate](const QString &path) -> QString {
                 if (gate)
                     gate->acquire();
                 const QMutexLocker lock(&m_infoMutex);
@@ -65,10 +64,7 @@ private:
         return sorted;
     }
 
-    void setSetting(const QString &key, int value)
-    {
-        m_settings->WriteProfileInt(SettingsStore::Section, key, value);
-    }
+    void setSetting(const Settings::IntKey &key, int value) { key.write(*m_settings, value); }
 
     static QStringList archives(const FoundList &list)
     {
@@ -76,6 +72,15 @@ private:
         for (const FoundList::Row &row : list.rows())
             result << row.archive;
         return result;
+    }
+
+    static quint64 idAt(const FoundList &list, int row) { return list.rows().at(row).id; }
+    static QList<quint64> idsAt(const FoundList &list, const QList<int> &rows)
+    {
+        QList<quint64> ids;
+        for (const int row : rows)
+            ids << idAt(list, row);
+        return ids;
     }
 
     static void fill(FoundList &list, int count)
@@ -92,7 +97,6 @@ private Q_SLOTS:
         m_settings = std::make_unique<SettingsStore>(m_dir->filePath(u"Tarvo.conf"_s));
         m_log = std::make_unique<RecordingLogSink>();
         m_queue = std::make_unique<RecordingQueue>();
-        m_asker = std::make_unique<ScriptedAsker>();
         m_infoRead.clear();
     }
 
@@ -100,7 +104,7 @@ private Q_SLOTS:
     {
         auto list = makeList();
         list->AddArchive(u"/in/a.rar"_s);
-        setSetting(u"ArcInfo"_s, 1);
+        setSetting(Settings::ArcInfo, 1);
         list->AddArchive(u"/in/b.ZIP"_s);
         list->AddArchive(u"/in/b.ZIP"_s);
 
@@ -122,7 +126,7 @@ private Q_SLOTS:
     // its summary without touching the others.
     void summaryFillsItsRowWhenItArrives()
     {
-        setSetting(u"ArcInfo"_s, 1);
+        setSetting(Settings::ArcInfo, 1);
         QSemaphore gate;
         auto list = makeList(&gate);
         QSignalSpy added(list.get(), &FoundList::rowAdded);
@@ -139,9 +143,10 @@ private Q_SLOTS:
         const quint64 third = list->rows().at(2).id;
         QCOMPARE(added.at(1).at(0).value<quint64>(), second);
 
-        QVERIFY(list->RemoveOne(1));
+        QVERIFY(list->RemoveOne(second));
         QCOMPARE(removed.size(), 1);
         QCOMPARE(removed.at(0).at(0).value<quint64>(), second);
+        QVERIFY(!list->RemoveOne(second));
         QCOMPARE(list->rowOf(second), -1);
         QCOMPARE(list->rowOf(third), 1);
 
@@ -158,7 +163,7 @@ private Q_SLOTS:
     // A list closed while its summaries are still being read goes quietly.
     void closingWhileReadingIsSafe()
     {
-        setSetting(u"ArcInfo"_s, 1);
+        setSetting(Settings::ArcInfo, 1);
         QSemaphore gate;
         auto list = makeList(&gate);
         fill(*list, 4);
@@ -171,7 +176,7 @@ private Q_SLOTS:
     // one by one and all at once; the tester checks every step.
     void modelFollowsTheList()
     {
-        setSetting(u"ArcInfo"_s, 1);
+        setSetting(Settings::ArcInfo, 1);
         QSemaphore gate;
         auto list = makeList(&gate);
         list->AddArchive(u"/in/before.rar"_s);
@@ -212,7 +217,7 @@ private Q_SLOTS:
 
         // A row removed before its summary is read, then the summaries.
         QCOMPARE(inserted.size(), 4);
-        QVERIFY(list->RemoveOne(1));
+        QVERIFY(list->RemoveOne(idAt(*list, 1)));
         QCOMPARE(removed.size(), 1);
         QCOMPARE(removed.at(0).at(1).toInt(), 1);
         gate.release(5);
@@ -221,17 +226,17 @@ private Q_SLOTS:
             QStringList({ u"info of /in/before.rar"_s, u"info of /in/a0.rar"_s,
                 u"info of /in/a1.rar"_s, u"info of /in/a2.rar"_s }));
 
-        list->ExtractSelectedTo({ 0, 2 }, u"/out/"_s);
+        list->ExtractSelectedTo(idsAt(*list, { 0, 2 }), u"/out/"_s);
         QCOMPARE(shown(FoundArchivesModel::ArchiveColumn),
             QStringList({ u"/in/a0.rar"_s, u"/in/a2.rar"_s }));
-        QVERIFY(list->ClearFoundList(true));
+        list->ClearFoundList();
         QCOMPARE(model.rowCount(), 0);
     }
 
     void ignoreFoundQueuesAtOnce()
     {
-        setSetting(u"IgnoreFound"_s, 1);
-        setSetting(u"ArcInfo"_s, 1);
+        setSetting(Settings::IgnoreFound, 1);
+        setSetting(Settings::ArcInfo, 1);
         auto list = makeList();
         QSignalSpy added(list.get(), &FoundList::rowAdded);
         list->AddArchive(u"/in/a.rar"_s);
@@ -246,19 +251,21 @@ private Q_SLOTS:
     {
         auto list = makeList();
         fill(*list, 3);
-        QVERIFY(list->ExtractOne(1));
+        const quint64 id = idAt(*list, 1);
+        QVERIFY(list->ExtractOne(id));
         QCOMPARE(m_queue->calls, QStringList({ u"/in/a1.rar||0|1"_s }));
         QCOMPARE(archives(*list), QStringList({ u"/in/a0.rar"_s, u"/in/a2.rar"_s }));
         QCOMPARE(m_log->entries(),
             QStringList({ u"Information: |/in/a1.rar has been added to unpack queue|0,0,0"_s }));
-        QVERIFY(!list->ExtractOne(5));
+        QVERIFY(!list->ExtractOne(id));
+        QCOMPARE(m_queue->calls.size(), 1);
     }
 
     void extractAllQueuesInOrder()
     {
         auto list = makeList();
         fill(*list, 3);
-        QVERIFY(list->ExtractAll());
+        list->ExtractAll();
         QCOMPARE(m_queue->calls,
             QStringList({ u"/in/a0.rar||0|1"_s, u"/in/a1.rar||0|1"_s, u"/in/a2.rar||0|1"_s }));
         QVERIFY(list->rows().isEmpty());
@@ -269,61 +276,18 @@ private Q_SLOTS:
     {
         auto list = makeList();
         fill(*list, 5);
-        list->ExtractSelectedTo({ 3, 0, 2 }, u"/out/"_s);
+        const QList<quint64> selected = idsAt(*list, { 3, 0, 2, 3 });
+        list->ExtractSelectedTo(selected, u"/out/"_s);
         QCOMPARE(m_queue->calls,
             QStringList({ u"/in/a0.rar|/out/|0|1"_s, u"/in/a2.rar|/out/|0|1"_s,
                 u"/in/a3.rar|/out/|0|1"_s }));
         QCOMPARE(archives(*list), QStringList({ u"/in/a1.rar"_s, u"/in/a4.rar"_s }));
         QVERIFY(m_log->entries().isEmpty());
 
-        list->ExtractSelectedTo({ 0 }, QString());
-        list->ExtractSelectedTo({ 7, -1 }, u"/out/"_s);
+        list->ExtractSelectedTo(idsAt(*list, { 0 }), QString());
+        list->ExtractSelectedTo(selected, u"/out/"_s);
         QCOMPARE(list->rows().size(), 2);
         QCOMPARE(m_queue->calls.size(), 3);
-    }
-
-    // Which operations ask at which level; every answer is No.
-    void questions_data()
-    {
-        QTest::addColumn<int>("level");
-        QTest::addColumn<QStringList>("asked");
-
-        QTest::newRow("level 0") << 0 << QStringList {};
-        QTest::newRow("level 1 asks before extracting all")
-            << 1 << QStringList { u"Extract all?: Do you want to extract all archives?"_s };
-        QTest::newRow("level 2 asks everything")
-            << 2
-            << QStringList { u"Extract now?: Do you want to extract select archive?"_s,
-                   u"Remove from the list?: Do you want to remove current archive from the "
-                   "list?"_s,
-                   u"Extract all?: Do you want to extract all archives?"_s,
-                   u"Clear found?: Do you want to clear the found list?"_s };
-    }
-
-    void questions()
-    {
-        QFETCH(int, level);
-        QFETCH(QStringList, asked);
-        setSetting(u"ConfirmationLevel"_s, level);
-        m_asker->answer = false;
-        auto list = makeList();
-        fill(*list, 4);
-
-        const bool one = list->ExtractOne(0);
-        const bool removed = list->RemoveOne(0);
-        const bool all = list->ExtractAll();
-        const qsizetype left = list->rows().size();
-        const bool cleared = list->ClearFoundList(false);
-        QCOMPARE(m_asker->questions, asked);
-        QCOMPARE(one, level < 2);
-        QCOMPARE(removed, level < 2);
-        QCOMPARE(all, level < 1);
-        QCOMPARE(cleared, level < 2);
-        // Whatever was kept by a No is still listed, and nothing was queued.
-        QCOMPARE(left, level == 0 ? 0 : level == 1 ? 2 : 4);
-        QCOMPARE(m_queue->calls.size(), level == 0 ? 3 : level == 1 ? 1 : 0);
-        QVERIFY(list->ClearFoundList(true));
-        QVERIFY(list->rows().isEmpty());
     }
 };
 

@@ -1,6 +1,5 @@
 #include "FakeJob.h"
-#include "common/MainWindowSignals.h"
-#include "common/QuestionAsker.h"
+#include "QuietWindow.h"
 #include "extract/CleanupSteps.h"
 #include "extract/ExtractionQueue.h"
 #include "extract/queuefile/QueueFiles.h"
@@ -36,15 +35,7 @@ public:
     void renameDirectory(const ThreadInfo &, const WaitingJobs &) override { }
 };
 
-class QuietOwner final : public QuestionAsker, public MainWindowSignals
-{
-public:
-    bool askYesNo(const QString &, const QString &) override { return true; }
-    void Flash() override { }
-    void ToFront() override { }
-};
-
-// A record built byte by byte, as the Windows program lays it out.
+// A record built byte by byte, as stored queue files lay it out.
 QByteArray field(const QString &path, char junk = 0)
 {
     QByteArray bytes;
@@ -92,7 +83,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<RecordingLogSink> m_log;
     HoldingCleanup m_cleanup;
-    QuietOwner m_owner;
+    QuietWindow m_owner;
     UnzipLibrary m_unzip;
     std::unique_ptr<QueueFiles> m_files;
     std::unique_ptr<ExtractionQueue> m_queue;
@@ -107,7 +98,7 @@ private:
                 [] { return QDateTime(QDate(2009, 3, 14), QTime(8, 5, 9)); })
             , queue(JobServices { *test.m_log, *test.m_settings, test.m_unzip, test.m_cleanup,
                         nullptr, QString() },
-                  ExtractionQueue::Owner { test.m_owner, test.m_owner, files })
+                  ExtractionQueue::Owner { test.m_owner, files })
         {
             files.attach(queue);
         }
@@ -167,7 +158,7 @@ private Q_SLOTS:
         m_files = std::make_unique<QueueFiles>(folder(), *m_log);
         m_queue = std::make_unique<ExtractionQueue>(
             JobServices { *m_log, *m_settings, m_unzip, m_cleanup, nullptr, QString() },
-            ExtractionQueue::Owner { m_owner, m_owner, *m_files });
+            ExtractionQueue::Owner { m_owner, *m_files });
         m_files->attach(*m_queue);
     }
     void cleanup()
@@ -362,7 +353,7 @@ private Q_SLOTS:
         m_files = std::make_unique<QueueFiles>(folder(), *m_log);
         m_queue = std::make_unique<ExtractionQueue>(
             JobServices { *m_log, *m_settings, m_unzip, m_cleanup, nullptr, QString() },
-            ExtractionQueue::Owner { m_owner, m_owner, *m_files });
+            ExtractionQueue::Owner { m_owner, *m_files });
         m_files->attach(*m_queue);
         QCOMPARE(m_files->savedQueues(), QStringList { saved });
         QCOMPARE(m_files->LoadQueue(saved, false), std::optional<int>(3));

@@ -1,5 +1,5 @@
 #include "RecordingLogSink.h"
-#include "ScriptedAsker.h"
+#include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "scan/FoundArchives.h"
 #include "scan/ScanJob.h"
@@ -25,14 +25,10 @@ class RecordingFound final : public FoundArchives
 {
 public:
     void AddArchive(const QString &path) override { archives << path; }
-    bool ClearFoundList(bool quiet) override
-    {
-        clears << quiet;
-        return true;
-    }
+    void ClearFoundList() override { ++clears; }
 
     QStringList archives;
-    QList<bool> clears;
+    int clears = 0;
 };
 
 // Holds every scan at its start until opened (or until the scan is aborted),
@@ -80,7 +76,6 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<RecordingLogSink> m_log;
     std::unique_ptr<RecordingFound> m_found;
-    std::unique_ptr<ScriptedAsker> m_asker;
     std::unique_ptr<StartGate> m_gate;
 
     QString tree(const QString &relative = {}) const
@@ -90,7 +85,7 @@ private:
 
     std::unique_ptr<ScanList> makeList(bool gated = false)
     {
-        ScanList::Services services { *m_log, *m_settings, *m_asker, *m_found };
+        ScanList::Services services { *m_log, *m_settings, *m_found };
         if (gated)
             services.run = [this](const ScanJob &job, ScanReporter &reporter) {
                 return m_gate->run(job, reporter);
@@ -98,10 +93,7 @@ private:
         return std::make_unique<ScanList>(services);
     }
 
-    void setSetting(const QString &key, int value)
-    {
-        m_settings->WriteProfileInt(SettingsStore::Section, key, value);
-    }
+    void setSetting(const Settings::IntKey &key, int value) { key.write(*m_settings, value); }
 
     QStringList infoTexts() const
     {
@@ -122,7 +114,6 @@ private Q_SLOTS:
         m_settings = std::make_unique<SettingsStore>(m_dir->filePath(u"Tarvo.conf"_s));
         m_log = std::make_unique<RecordingLogSink>();
         m_found = std::make_unique<RecordingFound>();
-        m_asker = std::make_unique<ScriptedAsker>();
         m_gate = std::make_unique<StartGate>();
     }
 
@@ -244,7 +235,9 @@ private Q_SLOTS:
         list->AddScan(tree(u"two"_s));
         list->AddScan(tree(u"three"_s));
 
-        QVERIFY(list->RemoveScan(0));
+        const quint64 first = list->rows().at(0).id;
+        QVERIFY(list->RemoveScan(first));
+        QVERIFY(!list->RemoveScan(first)); // gone: the others stay
         QCOMPARE(list->rows().size(), 2);
         QTRY_COMPARE(started.size(), 2);
         QVERIFY(!list->rows().at(0).waiting);
@@ -284,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.index(1, ScanListModel::FoundColumn).data().toString(), u"Idle"_s);
 
-        QVERIFY(list->RemoveScan(0));
+        QVERIFY(list->RemoveScan(list->rows().at(0).id));
         m_gate->open();
         QTRY_COMPARE(workedOff.size(), 1);
         const QList<ScanList::Row> rows = list->rows();
@@ -304,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(!threads.isEmpty());
         QCOMPARE(threads.count(thread()), threads.size());
 
-        QVERIFY(list->RemoveAllScans(true));
+        list->RemoveAllScans();
         QCOMPARE(model.rowCount(), 0);
     }
 
@@ -314,57 +307,11 @@ private Q_SLOTS:
         QSignalSpy removed(list.get(), &ScanList::allScansRemoved);
         list->AddScan(tree());
         list->AddScan(tree());
-        QVERIFY(list->RemoveAllScans(false));
+        list->RemoveAllScans();
         QCOMPARE(removed.size(), 1);
         QVERIFY(list->rows().isEmpty());
         QVERIFY(!list->isScanning());
         QCOMPARE(infoTexts().last(), u"All scans removed"_s);
-    }
-
-    void questions_data()
-    {
-        QTest::addColumn<int>("level");
-        QTest::addColumn<QStringList>("asked");
-
-        QTest::newRow("level 1 asks nothing") << 1 << QStringList {};
-        QTest::newRow("level 2 asks everything")
-            << 2
-            << QStringList { u"Scan now?: Do you want to add <root> to the scan?"_s,
-                   u"Remove now?: Do you want to remove selected scan?"_s,
-                   u"Remove scans?: Do you want to remove all scans?"_s };
-    }
-
-    // Every answer is No: at level 2 nothing changes.
-    void questions()
-    {
-        QFETCH(int, level);
-        QFETCH(QStringList, asked);
-        setSetting(u"ConfirmationLevel"_s, level);
-        m_asker->answer = false;
-        auto list = makeList();
-        QSignalSpy finished(list.get(), &ScanList::scanFinished);
-
-        list->AddScan(tree());
-        if (level == 1)
-            QVERIFY(finished.wait());
-        const bool kept = level == 2;
-        QCOMPARE(list->rows().isEmpty(), kept);
-        if (kept) {
-            // A row to ask about, added while nobody is asked.
-            setSetting(u"ConfirmationLevel"_s, 0);
-            list->AddScan(tree());
-            QVERIFY(finished.wait());
-            setSetting(u"ConfirmationLevel"_s, level);
-        }
-        QCOMPARE(list->RemoveScan(0), !kept);
-        if (kept)
-            QCOMPARE(list->RemoveAllScans(false), false);
-        QCOMPARE(list->RemoveAllScans(true), true);
-
-        const QString root = QFileInfo(tree()).canonicalFilePath();
-        for (QString &question : asked)
-            question.replace(u"<root>"_s, root);
-        QCOMPARE(m_asker->questions, asked);
     }
 
     void clearSettingsEmptyFirst()
@@ -373,13 +320,13 @@ private Q_SLOTS:
         QSignalSpy finished(list.get(), &ScanList::scanFinished);
         list->AddScan(tree());
         QVERIFY(finished.wait());
-        QVERIFY(m_found->clears.isEmpty());
+        QCOMPARE(m_found->clears, 0);
 
-        setSetting(u"ClearScan"_s, 1);
-        setSetting(u"ClearFound"_s, 1);
+        setSetting(Settings::ClearScan, 1);
+        setSetting(Settings::ClearFound, 1);
         list->AddScan(tree());
         QCOMPARE(list->rows().size(), 1);
-        QCOMPARE(m_found->clears, QList<bool>({ true }));
+        QCOMPARE(m_found->clears, 1);
         QVERIFY(infoTexts().contains(u"All scans removed"_s));
         QVERIFY(finished.wait());
     }

@@ -215,12 +215,12 @@ int TarvoApp::run()
     QueueFiles queueFiles(XdgPaths::stateDir() + u"/queues"_s, log);
     ExtractionQueue queue({ log, settings, unzip, cleanup, &passwordPrompt,
                               XdgPaths::configDir() + u"/passwords.txt"_s },
-        { owner, owner, queueFiles });
+        { owner, queueFiles });
     queueFiles.attach(queue);
     TerminalProgressLine progressLine(queue, log);
 
     FoundToQueue found(queue);
-    ScanList scans({ log, settings, owner, found });
+    ScanList scans({ log, settings, found });
     HeadlessCommandTarget target(queue, scans);
     CommandProcessor processor(target, log);
 

@@ -52,6 +52,18 @@ public:
         return m_headers.at(section);
     }
 
+    // Every box back to unticked, as when the user kept what the boxes
+    // asked to act on.
+    void untickAll()
+    {
+        if (m_records.isEmpty())
+            return;
+        for (Record &record : m_records)
+            record.ticked = false;
+        Q_EMIT this->dataChanged(this->index(0, m_checkColumn),
+            this->index(rowCount() - 1, m_checkColumn), { Qt::CheckStateRole });
+    }
+
 protected:
     IdRowsModel(QStringList headers, int checkColumn, QObject *parent)
         : QAbstractTableModel(parent)
@@ -106,16 +118,6 @@ protected:
         this->beginRemoveRows({}, 0, int(m_records.size()) - 1);
         m_records.clear();
         this->endRemoveRows();
-    }
-
-    void untickAll()
-    {
-        if (m_records.isEmpty())
-            return;
-        for (Record &record : m_records)
-            record.ticked = false;
-        Q_EMIT this->dataChanged(this->index(0, m_checkColumn),
-            this->index(rowCount() - 1, m_checkColumn), { Qt::CheckStateRole });
     }
 
     // Changes a record and tells the views about its cell; an unknown id

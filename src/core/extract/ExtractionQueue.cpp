@@ -225,28 +225,21 @@ void ExtractionQueue::renumber()
         m_jobs[i]->info.row = int(i);
 }
 
-void ExtractionQueue::AbortSelected(int row)
+bool ExtractionQueue::AbortSelected(quint64 id)
 {
-    const std::vector<Job *> jobs = snapshot();
-    if (row < 0 || size_t(row) >= jobs.size())
-        return;
-    if (Settings::ConfirmationLevel.read(m_services.settings) >= 1
-        && !m_owner.questions.askYesNo(
-            u"Do you want to abort/clear selected extraction?"_s, u"Abort/clear extraction?"_s)) {
-        Q_EMIT abortBoxesCleared();
-        return;
-    }
-    Job &job = *jobs[size_t(row)];
+    Job *found = find(id);
+    if (found == nullptr)
+        return false;
+    Job &job = *found;
     const bool wasRunning = !job.info.finished && !job.info.waiting;
     if (!job.info.finished)
         stopJob(job);
     job.join();
 
-    const quint64 id = job.info.id;
     const QString archive = job.info.archive;
     {
         const std::lock_guard lock(m_lock);
-        m_jobs.erase(m_jobs.begin() + row);
+        m_jobs.erase(m_jobs.begin() + job.info.row);
         renumber();
     }
     if (Settings::AutoSaveOnChange.read(m_services.settings) == 1)
@@ -259,16 +252,11 @@ void ExtractionQueue::AbortSelected(int row)
         m_services.log.AddInformation(u"Clearing extract: "_s + archive, LogColours::Black);
     }
     Q_EMIT jobRemoved(id);
+    return true;
 }
 
 void ExtractionQueue::AbortAll()
 {
-    if (Settings::ConfirmationLevel.read(m_services.settings) >= 1
-        && !m_owner.questions.askYesNo(
-            u"Do you want to abort/clear each extraction?"_s, u"Abort/Clear extraction?"_s)) {
-        Q_EMIT abortBoxesCleared();
-        return;
-    }
     for (Job *job : snapshot())
         stopJob(*job);
     std::vector<std::unique_ptr<Job>> removed;

@@ -15,7 +15,6 @@
 #include <vector>
 
 class MainWindowSignals;
-class QuestionAsker;
 class QueueStore;
 
 // The extraction queue: jobs in order, one working at a time. It lives on
@@ -35,7 +34,6 @@ class ExtractionQueue final : public QObject,
 public:
     struct Owner
     {
-        QuestionAsker &questions;
         MainWindowSignals &window;
         QueueStore &store;
     };
@@ -59,7 +57,9 @@ public:
 
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
         bool autoSave) override;
-    void AbortSelected(int row);
+    // These ask nothing: whoever lets the user trigger them asks first.
+    // False when the job is gone already.
+    bool AbortSelected(quint64 id);
     void AbortAll();
     void AbortCurrent();
     void SetPaused(bool paused);
@@ -91,8 +91,6 @@ Q_SIGNALS:
     void jobStarted(quint64 id);
     // The done or failed icon of a job that ended.
     void jobEnded(quint64 id, bool failed);
-    // Answered No to an abort question: every "Abort" box goes back to unticked.
-    void abortBoxesCleared();
     // Nothing is left to run.
     void queueWorkedOff();
 

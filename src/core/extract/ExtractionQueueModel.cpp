@@ -51,7 +51,6 @@ ExtractionQueueModel::ExtractionQueueModel(const ExtractionQueue &queue, QObject
         &queue, &ExtractionQueue::jobCurrentFile, this, [this](quint64 id, const QString &name) {
             change(id, CurrentFileColumn, [&name](auto &job) { job.currentFile = name; });
         });
-    connect(&queue, &ExtractionQueue::abortBoxesCleared, this, [this] { untickAll(); });
 }
 
 void ExtractionQueueModel::add(quint64 id, const QString &archive, State state)

@@ -10,6 +10,5 @@ public:
     virtual ~FoundArchives() = default;
 
     virtual void AddArchive(const QString &path) = 0;
-    // Quiet: without asking. False when the user kept the list.
-    virtual bool ClearFoundList(bool quiet) = 0;
+    virtual void ClearFoundList() = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "common/ArchiveNames.h"
 #include "common/LogSink.h"
-#include "common/QuestionAsker.h"
 #include "common/Settings.h"
 #include "extract/ArchiveQueue.h"
 #include "scan/ArchiveInfo.h"
@@ -58,13 +57,6 @@ void FoundList::removeAt(int row)
     Q_EMIT rowRemoved(id);
 }
 
-// Asks when the confirmation level is at least minimumLevel; true to go on.
-bool FoundList::ask(int minimumLevel, const QString &text, const QString &caption)
-{
-    return Settings::ConfirmationLevel.read(m_services.settings) < minimumLevel
-        || m_services.questions.askYesNo(text, caption);
-}
-
 void FoundList::queue(const QString &archive, const QString &destination)
 {
     m_services.queue.AddExtraction(archive, destination, 0, true);
@@ -86,20 +78,16 @@ void FoundList::AddArchive(const QString &path)
     }
 }
 
-bool FoundList::ClearFoundList(bool quiet)
+void FoundList::ClearFoundList()
 {
-    if (!quiet && !ask(2, u"Do you want to clear the found list?"_s, u"Clear found?"_s))
-        return false;
     m_rows.clear();
     Q_EMIT listCleared();
-    return true;
 }
 
-bool FoundList::ExtractOne(int row)
+bool FoundList::ExtractOne(quint64 id)
 {
-    if (row < 0 || row >= m_rows.size())
-        return false;
-    if (!ask(2, u"Do you want to extract select archive?"_s, u"Extract now?"_s))
+    const int row = rowOf(id);
+    if (row < 0)
         return false;
     const QString archive = m_rows.at(row).archive;
     queue(archive, QString());
@@ -108,35 +96,34 @@ bool FoundList::ExtractOne(int row)
     return true;
 }
 
-bool FoundList::RemoveOne(int row)
+bool FoundList::RemoveOne(quint64 id)
 {
-    if (row < 0 || row >= m_rows.size())
-        return false;
-    if (!ask(2, u"Do you want to remove current archive from the list?"_s,
-            u"Remove from the list?"_s))
+    const int row = rowOf(id);
+    if (row < 0)
         return false;
     removeAt(row);
     return true;
 }
 
-bool FoundList::ExtractAll()
+void FoundList::ExtractAll()
 {
-    if (!ask(1, u"Do you want to extract all archives?"_s, u"Extract all?"_s))
-        return false;
     for (const Row &row : std::as_const(m_rows)) {
         queue(row.archive, QString());
         m_services.log.AddInformation(row.archive + u" has been added to unpack queue"_s);
     }
     m_rows.clear();
     Q_EMIT listCleared();
-    return true;
 }
 
-void FoundList::ExtractSelectedTo(QList<int> rows, const QString &destination)
+void FoundList::ExtractSelectedTo(const QList<quint64> &ids, const QString &destination)
 {
+    QList<int> rows;
+    for (const quint64 id : ids) {
+        if (const int row = rowOf(id); row >= 0)
+            rows.append(row);
+    }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    rows.removeIf([this](int row) { return row < 0 || row >= m_rows.size(); });
     if (destination.isEmpty() || rows.isEmpty())
         return;
     for (const int row : std::as_const(rows))

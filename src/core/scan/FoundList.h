@@ -12,7 +12,6 @@
 class ArchiveInfoPipeline;
 class ArchiveQueue;
 class LogSink;
-class QuestionAsker;
 class SettingsStore;
 
 // The archives a scan found, between the scanner and the extraction queue:
@@ -32,7 +31,6 @@ public:
     {
         ArchiveQueue &queue;
         const SettingsStore &settings;
-        QuestionAsker &questions;
         LogSink &log;
         // Reads the summary of an archive on a worker; the library's reader
         // unless a test gives its own.
@@ -51,18 +49,20 @@ public:
     explicit FoundList(Services services, QObject *parent = nullptr);
     ~FoundList() override;
 
+    // These ask nothing: whoever lets the user trigger them asks first. A
+    // row that is gone meanwhile is left out.
     void AddArchive(const QString &path) override;
-    bool ClearFoundList(bool quiet) override;
+    void ClearFoundList() override;
 
     // The row's "Extract" box: queues it and drops the row. False when the
-    // user said no (the box goes back to unticked).
-    bool ExtractOne(int row);
-    // The row's "Clear" box. False when the user kept it.
-    bool RemoveOne(int row);
-    // The "Extract" header box. False when the user said no.
-    bool ExtractAll();
+    // row is gone.
+    bool ExtractOne(quint64 id);
+    // The row's "Clear" box. False when the row is gone.
+    bool RemoveOne(quint64 id);
+    // The "Extract" header box.
+    void ExtractAll();
     // Queues the given rows to destination, in list order, and drops them.
-    void ExtractSelectedTo(QList<int> rows, const QString &destination);
+    void ExtractSelectedTo(const QList<quint64> &ids, const QString &destination);
 
     QList<Row> rows() const { return m_rows; }
     // The row's index, or -1 once it is gone.
@@ -79,8 +79,6 @@ Q_SIGNALS:
 private:
     void infoRead(const QString &info);
     void removeAt(int row);
-
-    bool ask(int minimumLevel, const QString &text, const QString &caption);
     void queue(const QString &archive, const QString &destination);
 
     Services m_services;

@@ -1,7 +1,6 @@
 #include "scan/ScanList.h"
 
 #include "common/LogSink.h"
-#include "common/QuestionAsker.h"
 #include "common/Settings.h"
 #include "platform/ThreadPriority.h"
 #include "scan/FoundArchives.h"
@@ -45,21 +44,21 @@ ScanList::~ScanList()
         stop(*scan);
 }
 
+// The canonical path: no "..", no links, never relative to a working
+// folder that another thread may change.
+QString ScanList::DirectoryOf(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? folder : canonical;
+}
+
 void ScanList::AddScan(const QString &folder)
 {
-    // The canonical path: no "..", no links, never relative to a working
-    // folder that another thread may change.
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    const QString directory = canonical.isEmpty() ? folder : canonical;
-
-    if (Settings::ConfirmationLevel.read(m_services.settings) == 2
-        && !m_services.questions.askYesNo(
-            u"Do you want to add "_s + directory + u" to the scan?"_s, u"Scan now?"_s))
-        return;
+    const QString directory = DirectoryOf(folder);
     if (Settings::ClearScan.read(m_services.settings) == 1)
-        RemoveAllScans(true);
+        RemoveAllScans();
     if (Settings::ClearFound.read(m_services.settings) == 1)
-        m_services.found.ClearFoundList(true);
+        m_services.found.ClearFoundList();
 
     auto scan = std::make_unique<Scan>();
     scan->job.id = m_nextId++;
@@ -98,19 +97,15 @@ void ScanList::stop(Scan &scan)
     scan.finished = true;
 }
 
-bool ScanList::RemoveScan(int row)
+bool ScanList::RemoveScan(quint64 id)
 {
-    if (row < 0 || row >= int(m_scans.size()))
-        return false;
-    if (Settings::ConfirmationLevel.read(m_services.settings) == 2
-        && !m_services.questions.askYesNo(
-            u"Do you want to remove selected scan?"_s, u"Remove now?"_s))
+    const int row = rowOf(id);
+    if (row < 0)
         return false;
     Scan &scan = *m_scans[std::size_t(row)];
     const bool wasRunning = !scan.finished;
     stop(scan);
     const QString directory = scan.job.directory;
-    const quint64 id = scan.job.id;
     m_scans.erase(m_scans.begin() + row);
     if (wasRunning)
         QMetaObject::invokeMethod(
@@ -120,12 +115,8 @@ bool ScanList::RemoveScan(int row)
     return true;
 }
 
-bool ScanList::RemoveAllScans(bool quiet)
+void ScanList::RemoveAllScans()
 {
-    if (!quiet && Settings::ConfirmationLevel.read(m_services.settings) == 2
-        && !m_services.questions.askYesNo(
-            u"Do you want to remove all scans?"_s, u"Remove scans?"_s))
-        return false;
     const bool anyRunning = isScanning();
     for (const auto &scan : m_scans)
         stop(*scan);
@@ -134,7 +125,6 @@ bool ScanList::RemoveAllScans(bool quiet)
     Q_EMIT allScansRemoved();
     if (anyRunning)
         Q_EMIT scansWorkedOff();
-    return true;
 }
 
 void ScanList::onScanEnded(quint64 id)

@@ -12,7 +12,6 @@
 
 class FoundArchives;
 class LogSink;
-class QuestionAsker;
 class SettingsStore;
 struct ScanJob;
 
@@ -31,7 +30,6 @@ public:
     {
         LogSink &log;
         const SettingsStore &settings;
-        QuestionAsker &questions;
         FoundArchives &found;
         // What a scan's thread runs: the scan itself unless a test wraps it.
         std::function<bool(const ScanJob &, ScanReporter &)> run = {};
@@ -52,12 +50,18 @@ public:
     // Stops every scan and waits for each.
     ~ScanList() override;
 
+    // These ask nothing: whoever lets the user trigger them asks first.
     void AddScan(const QString &folder);
-    // False when the user chose to keep the scan (or the row does not exist).
-    bool RemoveScan(int row);
-    bool RemoveAllScans(bool quiet);
+    // False when the scan is gone already.
+    bool RemoveScan(quint64 id);
+    void RemoveAllScans();
+
+    // The folder a scan of folder walks, as its row and the log name it.
+    static QString DirectoryOf(const QString &folder);
 
     QList<Row> rows() const;
+    // The scan's index, or -1 once it is gone.
+    int rowOf(quint64 id) const;
     // A scan works or waits.
     bool isScanning() const;
 
@@ -80,7 +84,6 @@ private:
     // What a scan's thread posts when it ended, aborted or not.
     void onScanEnded(quint64 id);
     void releasePass();
-    int rowOf(quint64 id) const;
 
     // ScanReporter, called on a scan's thread.
     void scanStatus(quint64 scanId, const QString &text) override;
