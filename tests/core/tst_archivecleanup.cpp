@@ -2,6 +2,7 @@
 
 #include "FakeJob.h"
 #include "ScriptedAsker.h"
+#include "common/Settings.h"
 #include "extract/PathInFolder.h"
 #include "extract/SetVolumes.h"
 #include "extract/WaitingJobs.h"
@@ -126,13 +127,16 @@ struct Bench
             absolute << path(relative);
         return absolute;
     }
-    void set(const QString &key, int value)
+    void set(const Settings::IntKey &key, int value) { key.write(settings, value); }
+    void set(const Settings::TextKey &key, const QString &value) { key.write(settings, value); }
+    // A text value by its key's name.
+    void set(const QString &name, const QString &value)
     {
-        settings.WriteProfileInt(SettingsStore::Section, key, value);
-    }
-    void set(const QString &key, const QString &value)
-    {
-        settings.WriteProfileString(SettingsStore::Section, key, value);
+        const QList<const Settings::TextKey *> &keys = Settings::textKeys();
+        const auto key = std::find_if(keys.begin(), keys.end(),
+            [&name](const Settings::TextKey *key) { return key->name == name; });
+        QVERIFY2(key != keys.end(), qPrintable(name));
+        set(**key, value);
     }
     void extracted(const QString &archive, const QString &destination)
     {
@@ -271,8 +275,8 @@ private Q_SLOTS:
         QFETCH(QStringList, remaining);
 
         Bench bench(true);
-        bench.set(u"CleanArchive"_s, 1);
-        bench.set(u"Recycle"_s, 0);
+        bench.set(Settings::CleanArchive, 1);
+        bench.set(Settings::Recycle, 0);
         create(bench.work.path(), files);
         bench.extracted(archive, u"out"_s);
 
@@ -290,8 +294,8 @@ private Q_SLOTS:
     void waitingVolumesStay()
     {
         Bench bench;
-        bench.set(u"CleanArchive"_s, 1);
-        bench.set(u"Recycle"_s, 0);
+        bench.set(Settings::CleanArchive, 1);
+        bench.set(Settings::Recycle, 0);
         const QStringList set { u"Movie.PART1.RAR"_s, u"Movie.PART2.RAR"_s, u"Movie.PART3.RAR"_s };
         create(bench.work.path(), set);
         bench.extracted(u"Movie.PART1.RAR"_s, u"out"_s);
@@ -311,7 +315,7 @@ private Q_SLOTS:
     void volumesGoToTheTrash()
     {
         Bench bench;
-        bench.set(u"CleanArchive"_s, 1);
+        bench.set(Settings::CleanArchive, 1);
         create(bench.work.path(), { u"Movie.rar"_s, u"Movie.r00"_s, u"Movie.nfo"_s });
         bench.extracted(u"Movie.rar"_s, u"out"_s);
 
@@ -358,7 +362,7 @@ private Q_SLOTS:
         QFETCH(QString, summary);
 
         Bench bench(true);
-        bench.set(filter ? u"CleanByFilter"_s : u"CleanArchive"_s, 1);
+        bench.set(filter ? Settings::CleanByFilter : Settings::CleanArchive, 1);
         create(bench.work.path(), refused);
         create(bench.work.path(), { u"Movie.nfo"_s });
         bench.extracted(archive, u"."_s);
@@ -402,9 +406,9 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
 
         Bench bench;
-        bench.set(u"CleanArchive"_s, 1);
-        bench.set(u"Recycle"_s, 0);
-        bench.set(u"ConfirmationLevel"_s, level);
+        bench.set(Settings::CleanArchive, 1);
+        bench.set(Settings::Recycle, 0);
+        bench.set(Settings::ConfirmationLevel, level);
         bench.asker.answer = answer;
         const QStringList volumes = archive.endsWith(u".zip"_s)
             ? QStringList { archive }
@@ -455,9 +459,9 @@ private Q_SLOTS:
         QFETCH(bool, deleted);
 
         Bench bench;
-        bench.set(u"CleanArchive"_s, 1);
-        bench.set(u"Recycle"_s, 0);
-        bench.set(u"ConfirmationLevel"_s, 2);
+        bench.set(Settings::CleanArchive, 1);
+        bench.set(Settings::Recycle, 0);
+        bench.set(Settings::ConfirmationLevel, 2);
         bench.asker.answer = answer;
         const QStringList volumes { u"Movie.r00"_s, u"Movie.rar"_s };
         create(bench.work.path(), volumes);
@@ -520,10 +524,10 @@ private Q_SLOTS:
         QFETCH(QStringList, kept);
 
         Bench bench(true);
-        bench.set(u"CleanByFilter"_s, 1);
-        bench.set(u"Recycle"_s, 0);
+        bench.set(Settings::CleanByFilter, 1);
+        bench.set(Settings::Recycle, 0);
         if (!keep.isNull())
-            bench.set(u"LeaveExtensions"_s, keep);
+            bench.set(Settings::LeaveExtensions, keep);
         create(bench.work.path(), files);
         // Destination and archive folder are one.
         bench.extracted(u"Movie.rar"_s, u"."_s);
@@ -541,8 +545,8 @@ private Q_SLOTS:
     void waitingArchivesStay()
     {
         Bench bench;
-        bench.set(u"CleanByFilter"_s, 1);
-        bench.set(u"Recycle"_s, 0);
+        bench.set(Settings::CleanByFilter, 1);
+        bench.set(Settings::Recycle, 0);
         create(bench.work.path(),
             { u"Movie.part01.rar"_s, u"Movie.part02.rar"_s, u"Movie.part03.rar"_s,
                 u"Movie.part04.rar"_s, u"Movie.part05.rar"_s, u"Other.rar"_s, u"Extra.rar"_s,
@@ -583,9 +587,9 @@ private Q_SLOTS:
         QFETCH(QStringList, remaining);
 
         Bench bench;
-        bench.set(u"CleanByFilter"_s, 1);
-        bench.set(u"RemoveEmptyDirs"_s, removeEmpty);
-        bench.set(u"Recycle"_s, recycle);
+        bench.set(Settings::CleanByFilter, 1);
+        bench.set(Settings::RemoveEmptyDirs, removeEmpty);
+        bench.set(Settings::Recycle, recycle);
         create(bench.work.path(),
             { u"set/Empty/"_s, u"set/Full/Inner/"_s, u"set/Full/keep.mkv"_s, u"outside/film.mkv"_s,
                 u"outside/Hollow/"_s });
@@ -625,16 +629,17 @@ private Q_SLOTS:
             << u"dl/[2009.03.14] CD1 [ @ 08.05.09]"_s;
         QTest::newRow("stored filter is upper-cased")
             << QStringList { u"dl/Movie/DISC1/"_s } << u"dl/Movie/DISC1"_s
-            << QStringList { u"DirectoryFilter"_s, u"part,disc1"_s } << u"dl/Movie"_s
+            << QStringList { Settings::DirectoryFilter.name, u"part,disc1"_s } << u"dl/Movie"_s
             << u"dl/"_s + DefaultNewName;
-        QTest::newRow("own front and back") << QStringList { u"dl/Movie/"_s } << u"dl/Movie"_s
-                                            << QStringList { u"DirectoryFrontAdd"_s, QString(),
-                                                   u"DirectoryBackAdd"_s, u" (|DATE|)"_s }
-                                            << u"dl/Movie"_s << u"dl/Movie (2009.03.14)"_s;
+        QTest::newRow("own front and back")
+            << QStringList { u"dl/Movie/"_s } << u"dl/Movie"_s
+            << QStringList { Settings::DirectoryFrontAdd.name, QString(),
+                   Settings::DirectoryBackAdd.name, u" (|DATE|)"_s }
+            << u"dl/Movie"_s << u"dl/Movie (2009.03.14)"_s;
         QTest::newRow("every place filled")
             << QStringList { u"dl/Movie/"_s } << u"dl/Movie"_s
-            << QStringList { u"DirectoryFrontAdd"_s, u"|TIME| |DATE| |DATE|-"_s,
-                   u"DirectoryBackAdd"_s, u"-|TIME||date|"_s }
+            << QStringList { Settings::DirectoryFrontAdd.name, u"|TIME| |DATE| |DATE|-"_s,
+                   Settings::DirectoryBackAdd.name, u"-|TIME||date|"_s }
             << u"dl/Movie"_s << u"dl/08.05.09 2009.03.14 2009.03.14-Movie-08.05.09|date|"_s;
     }
     void renaming()
@@ -646,7 +651,7 @@ private Q_SLOTS:
         QFETCH(QString, to);
 
         Bench bench;
-        bench.set(u"RenameDirectory"_s, 1);
+        bench.set(Settings::RenameDirectory, 1);
         for (qsizetype i = 0; i + 1 < settings.size(); i += 2)
             bench.set(settings.at(i), settings.at(i + 1));
         create(bench.work.path(), folders);
@@ -696,8 +701,8 @@ private Q_SLOTS:
         QFETCH(int, error);
 
         Bench bench;
-        bench.set(u"RenameDirectory"_s, 1);
-        bench.set(u"DirectoryFrontAdd"_s, front);
+        bench.set(Settings::RenameDirectory, 1);
+        bench.set(Settings::DirectoryFrontAdd, front);
         create(bench.work.path(), present + QStringList { u"dl/Movie/a.avi"_s });
         bench.extracted(u"dl/Movie.rar"_s, u"dl/Movie"_s);
         const QStringList before = tree(bench.work.path());
@@ -731,7 +736,7 @@ private Q_SLOTS:
         QFETCH(QString, waitingDestination);
         QFETCH(bool, renamed);
         Bench bench;
-        bench.set(u"RenameDirectory"_s, 1);
+        bench.set(Settings::RenameDirectory, 1);
         create(bench.work.path(), { u"dl/Movie/CD1/a.avi"_s, u"dl/Movie/CD2/cd2.rar"_s });
         QVERIFY(QFile::link(bench.path(u"dl/Movie"_s), bench.path(u"link"_s)));
         bench.extracted(u"dl/Movie.part1.rar"_s, u"dl/Movie/CD1"_s);

@@ -1,6 +1,7 @@
 #include "FakeJob.h"
 #include "RarTool.h"
 
+#include "common/Settings.h"
 #include "extract/DriverOutcome.h"
 #include "extract/rar/RarDriver.h"
 
@@ -653,8 +654,7 @@ private Q_SLOTS:
         QFETCH(int, setting);
         QFETCH(QStringList, offered);
         Job job(DataDir + u"/rar5/inner-archives.rar"_s);
-        job.fake.settings.WriteProfileInt(
-            SettingsStore::Section, u"AddArchivesInArchives"_s, setting);
+        Settings::AddArchivesInArchives.write(job.fake.settings, setting);
         QStringList presentWhenOffered;
         job.fake.events.onOffer = [&](const QString &path) {
             if (QFileInfo::exists(path))

@@ -1,3 +1,4 @@
+#include "common/Settings.h"
 #include "extract/zip/UnzipLibrary.h"
 #include "extract/zip/ZipDriver.h"
 
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QFETCH(int, setting);
         QFETCH(QStringList, offers);
         FakeJob fake(fixture(u"plain.zip"_s), dest());
-        fake.settings.WriteProfileInt(SettingsStore::Section, u"AddArchivesInArchives"_s, setting);
+        Settings::AddArchivesInArchives.write(fake.settings, setting);
         QCOMPARE(RunZipDriver(fake.context, loadedLibrary()), DriverOutcome::Succeeded);
         for (QString &offer : offers)
             offer.prepend(dest());
