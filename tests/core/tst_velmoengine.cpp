@@ -55,6 +55,15 @@ private:
         return sources;
     }
 
+    // Each log entry as its prefix and text.
+    static QStringList texts(const RecordingLogSink &log)
+    {
+        QStringList result;
+        for (const QString &entry : log.entries())
+            result << entry.section(u'|', 0, 1);
+        return result;
+    }
+
     // Rows name folders below the test's folder as "@/name".
     QStringList placed(const QStringList &texts) const
     {
@@ -251,10 +260,7 @@ private Q_SLOTS:
         QCOMPARE(decision.status, 0);
         QCOMPARE(decision.message, message);
 
-        QStringList added;
-        for (const QString &entry : log.entries().mid(before))
-            added << entry.section(u'|', 0, 1);
-        QCOMPARE(added, logged.isEmpty() ? QStringList {} : placed({ logged }));
+        QCOMPARE(texts(log).mid(before), logged.isEmpty() ? QStringList {} : placed({ logged }));
         QCOMPARE(watchedSources(), placed(watched));
         QStringList listed;
         for (const WatchEntry &entry : first->controller().list().entries())
@@ -300,10 +306,8 @@ private Q_SLOTS:
         auto engine = makeEngine(arguments, log);
         QVERIFY(engine->becomeFirstOrHandOver().watch);
         engine->start();
-        QStringList entries;
-        for (const QString &entry : log.entries())
-            entries << entry.section(u'|', 0, 1);
-        QVERIFY2(entries.contains(placed({ logged }).first()), qPrintable(entries.join(u'\n')));
+        QVERIFY2(
+            texts(log).contains(placed({ logged }).first()), qPrintable(texts(log).join(u'\n')));
         QCOMPARE(watchedSources(), placed(watched));
         QCOMPARE(engine->finish(), 0);
     }
