@@ -1,11 +1,16 @@
-#include "VelmoApp.h"
+#include "HeadlessVelmo.h"
 
+#include "common/Settings.h"
 #include "common/Version.h"
+#include "platform/CrashHandler.h"
 #include "platform/TerminationSignals.h"
+#include "platform/XdgPaths.h"
+#include "watch/DirsFile.h"
+#include "watch/VelmoCommandLine.h"
+#include "watch/WatcherCommands.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -19,9 +24,56 @@ int usageError(const QString &reason)
     return 2;
 }
 
-QString absolute(const QString &path)
+QString helpText()
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    using namespace Settings;
+    return uR"(Usage: velmo [options]
+
+Velmo watches folders for SFV lists, checks the files they list by CRC-32
+and hands every complete set to Tarvo, which extracts it below the watched
+folder's destination. One Velmo runs per user; a later start hands its
+command to it and ends.
+
+Options:
+  --headless           run without windows (also when no display is set)
+  --once               run one pass over the watched folders and end
+  --add-watch SOURCE DESTINATION
+                       watch SOURCE; its sets are extracted below DESTINATION
+  --remove-watch N     stop watching the folder numbered N by --list-watches
+  --list-watches       print the watched folders and end
+  --scan-now           the running Velmo starts a pass now
+  --stop-scan          the running Velmo ends its pass; the countdown goes on
+  --pause              the running Velmo pauses (or resumes) its pass, or
+                       its countdown when no pass runs
+  --add-dir DIR, /ADDDIR:DIR
+                       watch DIR; the desktop asks for its destination
+  --help               show this help and end
+  --version            show the version and end
+
+Without a command Velmo watches: a pass at once, then one every )"_s
+        + ReScan.name + u"\nseconds (default "_s + QString::number(ReScan.readerDefault)
+        + uR"() until SIGINT or SIGTERM. Headless, every event is
+printed as one line with the time.
+
+Settings (group [Settings] of $XDG_CONFIG_HOME/Tarvo/Tarvo.conf, shared with
+Tarvo): )"_s
+        + ReScan.name + u", "_s + PostExecution.name
+        + uR"( (a command run after every complete set; %1
+the set's folder, %2 its SFV list, %3 its first volume, each passed as one
+argument, never to a shell), )"_s
+        + RenameSFV.name + u", "_s + DeleteSFV.name + u", "_s + CreateNoCheckFile.name + u",\n"_s
+        + DeleteVelmo.name + u", "_s + AddQuietToTarvo.name + uR"(.
+
+Files:
+  $XDG_CONFIG_HOME/Tarvo/dirs.cfg     the watched folders
+
+Exit status: 0 done, 1 a failure, 2 a usage error.
+)"_s;
+}
+
+QString crashSubject()
+{
+    return u"Velmo CrashReport v"_s + ProgramVersion().split(u'.').join(u", "_s);
 }
 
 } // namespace
@@ -33,52 +85,26 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"Velmo"_s);
     QCoreApplication::setApplicationVersion(ProgramVersion());
 
-    // --add-watch takes two values, which the common rules do not know.
-    QStringList given = QCoreApplication::arguments().mid(1);
-    std::optional<WatcherCommand> command;
-    const qsizetype addWatch = given.indexOf(u"--add-watch"_s);
-    if (addWatch >= 0) {
-        if (addWatch + 2 >= given.size() || given.at(addWatch + 1).isEmpty()
-            || given.at(addWatch + 2).isEmpty())
-            return usageError(u"--add-watch needs a source and a destination folder"_s);
-        command = WatcherCommand { WatcherCommand::Kind::AddWatch, absolute(given.at(addWatch + 1)),
-            absolute(given.at(addWatch + 2)), 0 };
-        given.remove(addWatch, 3);
-    }
-
-    ParsedArguments arguments
-        = ParseArguments(given, VelmoApp::argumentRules(), QDir::currentPath());
-    if (!arguments.error.isEmpty())
-        return usageError(arguments.error);
-    if (arguments.has(u"--help"_s)) {
-        std::fputs(qUtf8Printable(VelmoApp::helpText()), stdout);
+    VelmoCommandLine commandLine
+        = ParseVelmoCommandLine(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    if (!commandLine.error.isEmpty())
+        return usageError(commandLine.error);
+    if (commandLine.has(u"--help"_s)) {
+        std::fputs(qUtf8Printable(helpText()), stdout);
         return 0;
     }
-    if (arguments.has(u"--version"_s)) {
+    if (commandLine.has(u"--version"_s)) {
         std::printf("velmo %s\n", qUtf8Printable(ProgramVersion()));
         return 0;
     }
 
-    const QStringList removals = arguments.valuesOf(u"--remove-watch"_s);
-    const int modes = (command ? 1 : 0) + int(removals.size())
-        + (arguments.has(u"--scan-now"_s) ? 1 : 0) + (arguments.has(u"--stop-scan"_s) ? 1 : 0)
-        + (arguments.has(u"--pause"_s) ? 1 : 0);
-    if (modes > 1)
-        return usageError(u"give one of --add-watch, --remove-watch, --scan-now, --stop-scan "
-                          "and --pause at a time"_s);
-    if (!removals.isEmpty()) {
-        bool ok = false;
-        const int number = removals.first().toInt(&ok);
-        if (!ok || number < 1)
-            return usageError(u"--remove-watch needs the number of a watched folder, as "
-                              "--list-watches shows it"_s);
-        command = WatcherCommand { WatcherCommand::Kind::RemoveWatch, {}, {}, number };
-    } else if (arguments.has(u"--scan-now"_s)) {
-        command = WatcherCommand { WatcherCommand::Kind::ScanNow, {}, {}, 0 };
-    } else if (arguments.has(u"--stop-scan"_s)) {
-        command = WatcherCommand { WatcherCommand::Kind::StopScan, {}, {}, 0 };
-    } else if (arguments.has(u"--pause"_s)) {
-        command = WatcherCommand { WatcherCommand::Kind::Pause, {}, {}, 0 };
+    CrashHandler::Install(XdgPaths::stateDir(), crashSubject());
+    if (commandLine.has(u"--list-watches"_s)) {
+        const QByteArray list = WatcherCommands::ListText(DirsFile::defaultPath()).toUtf8();
+        std::fwrite(list.constData(), 1, size_t(list.size()), stdout);
+        return 0;
     }
-    return VelmoApp(std::move(arguments), command).run();
+    // The desktop front end, once there is one, is chosen here when a display
+    // is set and --headless is not given.
+    return HeadlessVelmo(std::move(commandLine)).run();
 }
