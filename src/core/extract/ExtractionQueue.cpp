@@ -115,6 +115,7 @@ void ExtractionQueue::append(std::unique_ptr<Job> job, bool autoSave)
                 [](const auto &j) { return !j->info.finished.load(); });
             job->info.waiting = unfinished;
         }
+        m_byId.emplace(added->info.id, added);
         m_jobs.push_back(std::move(job));
     }
     reportAdded(added->info.id, added->info.archive, presetResult);
@@ -239,6 +240,7 @@ bool ExtractionQueue::AbortSelected(quint64 id)
     const QString archive = job.info.archive;
     {
         const std::lock_guard lock(m_lock);
+        m_byId.erase(id);
         m_jobs.erase(m_jobs.begin() + job.info.row);
         renumber();
     }
@@ -263,6 +265,7 @@ void ExtractionQueue::AbortAll()
     {
         const std::lock_guard lock(m_lock);
         removed.swap(m_jobs);
+        m_byId.clear();
     }
     for (const auto &job : removed)
         Q_EMIT jobRemoved(job->info.id);
@@ -359,11 +362,8 @@ QList<ExtractionQueue::Row> ExtractionQueue::rows() const
 int ExtractionQueue::rowOf(quint64 id) const
 {
     const std::lock_guard lock(m_lock);
-    for (size_t i = 0; i < m_jobs.size(); ++i) {
-        if (m_jobs[i]->info.id == id)
-            return int(i);
-    }
-    return -1;
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? -1 : found->second->info.row.load();
 }
 
 bool ExtractionQueue::anyFailed() const
@@ -371,13 +371,12 @@ bool ExtractionQueue::anyFailed() const
     return m_anyFailed;
 }
 
+// Every report asks for its job: a lookup, not a walk of a long queue.
 ExtractionQueue::Job *ExtractionQueue::find(quint64 id) const
 {
-    for (Job *job : snapshot()) {
-        if (job->info.id == id)
-            return job;
-    }
-    return nullptr;
+    const std::lock_guard lock(m_lock);
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? nullptr : found->second;
 }
 
 // A job offers inner archives from its own thread; the list hears of them

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class MainWindowSignals;
@@ -117,6 +118,7 @@ private:
     PauseGate m_pause;
     mutable std::mutex m_lock; // guards m_jobs against the jobs' threads
     std::vector<std::unique_ptr<Job>> m_jobs;
+    std::unordered_map<quint64, Job *> m_byId; // the same jobs, by id
     quint64 m_nextId = 1;
     int m_niceValue = 0;
     bool m_anyFailed = false;
