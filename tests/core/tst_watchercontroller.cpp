@@ -1,4 +1,5 @@
 #include "RecordingStarter.h"
+#include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "watch/DirsFile.h"
 #include "watch/ProcessStarter.h"
@@ -62,10 +63,7 @@ private:
             std::move(ticker));
     }
 
-    void setSetting(const QString &key, int value)
-    {
-        m_settings->WriteProfileInt(SettingsStore::Section, key, value);
-    }
+    void setSetting(const Settings::IntKey &key, int value) { key.write(*m_settings, value); }
 
     bool write(const QString &relative, const QByteArray &content)
     {
@@ -106,7 +104,7 @@ private Q_SLOTS:
     void countdownStartsTheNextPass()
     {
         QFETCH(int, delay);
-        setSetting(u"ReScan"_s, delay);
+        setSetting(Settings::ReScan, delay);
         auto controller = makeController();
         QSignalSpy started(controller.get(), &WatcherController::passStarted);
         QSignalSpy ended(controller.get(), &WatcherController::passEnded);
@@ -125,7 +123,7 @@ private Q_SLOTS:
 
     void pauseHoldsTheCountdown()
     {
-        setSetting(u"ReScan"_s, 1);
+        setSetting(Settings::ReScan, 1);
         auto controller = makeController();
         QSignalSpy started(controller.get(), &WatcherController::passStarted);
         QSignalSpy ended(controller.get(), &WatcherController::passEnded);
@@ -167,7 +165,7 @@ private Q_SLOTS:
     {
         watchOneSet();
         QVERIFY(QDir().mkpath(path(u"in/set/#####Velmo#####"_s)));
-        setSetting(u"ReScan"_s, 300);
+        setSetting(Settings::ReScan, 300);
         auto controller = makeController();
         QSignalSpy ended(controller.get(), &WatcherController::passEnded);
         QSignalSpy failed(controller.get(), &WatcherController::setFailed);
@@ -194,7 +192,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, stopped);
         watchOneSet();
-        setSetting(u"ReScan"_s, 300);
+        setSetting(Settings::ReScan, 300);
         auto controller = makeController();
         QStringList atEnd;
         connect(controller.get(), &WatcherController::passEnded, this,

@@ -1,5 +1,6 @@
 #include "RecordingStarter.h"
 #include "TestFiles.h"
+#include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "watch/ProcessStarter.h"
 #include "watch/ProgressMarker.h"
@@ -59,9 +60,9 @@ private:
 
     QString path(const QString &relative) const { return m_dir->filePath(relative); }
 
-    void setSetting(const QString &key, int value) const
+    void setSetting(const Settings::IntKey &key, int value) const
     {
-        SettingsStore(path(u"Tarvo.conf"_s)).WriteProfileInt(SettingsStore::Section, key, value);
+        key.write(SettingsStore(path(u"Tarvo.conf"_s)), value);
     }
 
     WatchSetup setup(const QList<WatchEntry> &entries) const
@@ -283,8 +284,8 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QString, reported);
         QFETCH(QStringList, listsLeft);
-        setSetting(u"RenameSFV"_s, renameSfv);
-        setSetting(u"DeleteSFV"_s, deleteSfv);
+        setSetting(Settings::RenameSFV, renameSfv);
+        setSetting(Settings::DeleteSFV, deleteSfv);
         const QString set = m_in + u'/' + folder + u'/';
         QVERIFY(copySet(u"set1"_s, set));
         if (list != u"movie.sfv"_s)
@@ -318,7 +319,7 @@ private Q_SLOTS:
         QFETCH(bool, tarvoStarts);
         QFETCH(QString, destination);
         QFETCH(QString, reason);
-        setSetting(u"RenameSFV"_s, 1);
+        setSetting(Settings::RenameSFV, 1);
         const QString show = m_in + u"/Show/"_s;
         QVERIFY(copySet(u"set1"_s, show));
         const WatchSetup watched
@@ -365,7 +366,7 @@ private Q_SLOTS:
         QFETCH(bool, markerBefore);
         QFETCH(bool, firstHandsOver);
         QFETCH(bool, secondHandsOver);
-        setSetting(u"CreateNoCheckFile"_s, createNoCheckFile);
+        setSetting(Settings::CreateNoCheckFile, createNoCheckFile);
         const QString show = m_in + u"/Show/"_s;
         QVERIFY(copySet(u"set1"_s, show));
         // Empty, as earlier versions left it: the whole folder is done.
@@ -414,8 +415,8 @@ private Q_SLOTS:
     // file of b.sfv that matched is not read again.
     void listsSharingAFolderKeepTheirOwnProgress()
     {
-        setSetting(u"CreateNoCheckFile"_s, 0);
-        setSetting(u"DeleteVelmo"_s, 0);
+        setSetting(Settings::CreateNoCheckFile, 0);
+        setSetting(Settings::DeleteVelmo, 0);
         const QString show = m_in + u"/Show/"_s;
         QVERIFY(copySet(u"set1"_s, show));
         QVERIFY(TestFiles::write(show + u"a.sfv"_s, "movie.part01.rar ee4b9964\r\n"));
