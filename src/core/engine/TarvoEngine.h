@@ -79,6 +79,7 @@ public:
     // A scan works or waits, or a job is unfinished.
     bool busy() const;
 
+    // From attach() until finish().
     ExtractionQueue &queue() const;
     ScanList &scans() const;
     // Null when finds go straight to the queue.
