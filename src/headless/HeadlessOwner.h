@@ -11,4 +11,5 @@ public:
     bool askYesNo(const QString &, const QString &) override { return true; }
     void Flash() override { }
     void ToFront() override { }
+    void Raise() override { }
 };

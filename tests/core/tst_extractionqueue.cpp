@@ -105,6 +105,7 @@ public:
     }
     void Flash() override { calls << u"Flash"_s; }
     void ToFront() override { calls << u"ToFront"_s; }
+    void Raise() override { calls << u"Raise"_s; }
     void SaveQueue() override { calls << u"SaveQueue"_s; }
     void DeleteQueueFile() override { calls << u"DeleteQueueFile"_s; }
 

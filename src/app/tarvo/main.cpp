@@ -1,5 +1,6 @@
 #include "ArchiveLister.h"
-#include "TarvoApp.h"
+#include "HeadlessTarvo.h"
+#include "TarvoUsage.h"
 
 #include "common/Version.h"
 #include "platform/TerminationSignals.h"
@@ -24,18 +25,20 @@ int main(int argc, char *argv[])
         return ArchiveLister(stdout, stderr).run(given, QDir::currentPath());
 
     ParsedArguments arguments
-        = ParseArguments(given, TarvoApp::argumentRules(), QDir::currentPath());
+        = ParseArguments(given, TarvoUsage::argumentRules(), QDir::currentPath());
     if (!arguments.error.isEmpty()) {
         std::fprintf(stderr, "tarvo: %s (see tarvo --help)\n", qUtf8Printable(arguments.error));
         return 2;
     }
     if (arguments.has(u"--help"_s)) {
-        std::fputs(qUtf8Printable(TarvoApp::helpText()), stdout);
+        std::fputs(qUtf8Printable(TarvoUsage::helpText()), stdout);
         return 0;
     }
     if (arguments.has(u"--version"_s)) {
         std::printf("tarvo %s\n", qUtf8Printable(ProgramVersion()));
         return 0;
     }
-    return TarvoApp(std::move(arguments)).run();
+    // The desktop front end is chosen here when a display is there and
+    // --headless is not given.
+    return HeadlessTarvo(TarvoUsage::engineOptions(arguments), TarvoUsage::stays(arguments)).run();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// What the queue asks of the main window when its list is worked off.
-// Headless there is no window and both do nothing.
+// What the core asks of the main window: the queue when its list is worked
+// off, a later start's command line. Headless there is no window and each
+// does nothing.
 class MainWindowSignals
 {
 public:
@@ -10,4 +11,6 @@ public:
     virtual void Flash() = 0;
     // Show the window and bring it forward.
     virtual void ToFront() = 0;
+    // Raises the window; never shows a hidden one.
+    virtual void Raise() = 0;
 };

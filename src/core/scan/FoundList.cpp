@@ -20,16 +20,24 @@ FoundList::FoundList(Services services, QObject *parent)
     if (!m_services.readInfo)
         m_services.readInfo
             = [](const QString &path) { return ArchiveInfo::ReadArchiveInfo(path); };
-    m_pipeline = std::make_unique<ArchiveInfoPipeline>(
-        m_services.readInfo, [this](const QString &, const QString &info) { infoRead(info); },
-        unsigned(std::max(2, QThread::idealThreadCount())),
-        [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { m_pipeline->deliverReady(); }, Qt::QueuedConnection);
-        });
 }
 
 FoundList::~FoundList() = default;
+
+// Its workers start with the first summary to read: a list that never
+// shows one holds no threads.
+ArchiveInfoPipeline &FoundList::pipeline()
+{
+    if (!m_pipeline)
+        m_pipeline = std::make_unique<ArchiveInfoPipeline>(
+            m_services.readInfo, [this](const QString &, const QString &info) { infoRead(info); },
+            unsigned(std::max(2, QThread::idealThreadCount())),
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { m_pipeline->deliverReady(); }, Qt::QueuedConnection);
+            });
+    return *m_pipeline;
+}
 
 int FoundList::IndexOf(const QList<Row> &rows, quint64 id)
 {
@@ -74,7 +82,7 @@ void FoundList::AddArchive(const QString &path)
     Q_EMIT rowAdded(id);
     if (readInfo) {
         m_waitingForInfo.append(id);
-        m_pipeline->add(path);
+        pipeline().add(path);
     }
 }
 

@@ -78,6 +78,7 @@ Q_SIGNALS:
 
 private:
     void infoRead(const QString &info);
+    ArchiveInfoPipeline &pipeline();
     void removeAt(int row);
     void queue(const QString &archive, const QString &destination);
 

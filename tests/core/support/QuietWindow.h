@@ -11,6 +11,7 @@ class QuietWindow final : public MainWindowSignals, public QueueStore
 public:
     void Flash() override { }
     void ToFront() override { }
+    void Raise() override { }
     void SaveQueue() override { }
     void DeleteQueueFile() override { }
 };

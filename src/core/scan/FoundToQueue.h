@@ -4,8 +4,8 @@
 
 class ArchiveQueue;
 
-// Headless there is nobody to choose from a found list: every first volume
-// a scan finds is queued at once, to be extracted next to its volumes.
+// When nobody is there to choose from a found list (headless), every first
+// volume a scan finds is queued at once, to be extracted next to its volumes.
 class FoundToQueue final : public FoundArchives
 {
 public:

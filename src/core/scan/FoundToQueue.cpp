@@ -1,4 +1,4 @@
-#include "FoundToQueue.h"
+#include "scan/FoundToQueue.h"
 
 #include "extract/ArchiveQueue.h"
 
