@@ -291,6 +291,18 @@ private Q_SLOTS:
             u"Information: |Aborted extract: %1|190,50,0"_s.arg(path(u"a.txt"_s))));
     }
 
+    // A job's record says it failed a moment before its end reaches the main
+    // thread; a run stopped in between still ended with a failure.
+    void failureCountsBeforeItsEndArrives()
+    {
+        m_queue->AddExtraction(path(u"missing.rar"_s), QString(), ThreadInfo::None, false);
+        QDeadlineTimer deadline(20000);
+        while (m_queue->IsExtracting() && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QVERIFY(!m_queue->IsExtracting());
+        QVERIFY(m_queue->anyFailed());
+    }
+
     void abortCurrentWithNothingRunning()
     {
         m_queue->AbortCurrent();

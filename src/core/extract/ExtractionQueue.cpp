@@ -366,9 +366,17 @@ int ExtractionQueue::rowOf(quint64 id) const
     return found == m_byId.end() ? -1 : found->second->info.row.load();
 }
 
+// A job's record says it failed before its end reaches the main thread;
+// one not yet joined counts already.
 bool ExtractionQueue::anyFailed() const
 {
-    return m_anyFailed;
+    if (m_anyFailed)
+        return true;
+    const std::lock_guard lock(m_lock);
+    return std::any_of(m_jobs.begin(), m_jobs.end(), [](const auto &job) {
+        return job->thread.joinable() && job->info.finished
+            && job->info.result == ThreadInfo::Failed;
+    });
 }
 
 // Every report asks for its job: a lookup, not a walk of a long queue.
