@@ -12,6 +12,7 @@
 #include "widgets/TrayIcon.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -98,9 +99,13 @@ CMainFrame::CMainFrame(
     connect(&queue, &ExtractionQueue::jobEnded, this, &CMainFrame::updateCommandStates);
     connect(&queue, &ExtractionQueue::queueWorkedOff, this, &CMainFrame::updateCommandStates);
 
-    // The first start has no layout of its own yet: the window opens maximised.
-    if (!m_layout.restore(*this))
+    // The first start has no layout of its own yet: the window opens
+    // maximised, the panes at sizes that leave the extraction list the most.
+    if (!m_layout.restore(*this)) {
+        resizeDocks({ m_fileBrowserDock }, { 280 }, Qt::Horizontal);
+        resizeDocks({ m_scanDock, m_logDock }, { 200, 180 }, Qt::Vertical);
         setWindowState(Qt::WindowMaximized);
+    }
     updateCommandStates();
 }
 
@@ -191,7 +196,10 @@ void CMainFrame::buildMenus()
     actions.pause.push_back(actions.pauseCommand);
     actions.abortCurrent.push_back(actions.abortCommand);
     control->addSeparator();
-    control->addActions(m_priority->menuActions());
+    auto *priorities = new QActionGroup(control);
+    priorities->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (QAction *item : m_priority->menuActions())
+        control->addAction(priorities->addAction(item));
     control->addSeparator();
     connect(addCommand(*control, u"Load queue"_s, u"loadQueueAction"_s), &QAction::triggered, this,
         &CMainFrame::loadQueueRequested);
