@@ -9,6 +9,8 @@ packages=(
   libunrar-dev libzip-dev libisal-dev zlib1g-dev
   rar
   clang libclang-rt-14-dev
+  # A private desktop for the desktop tests and screenshots (scripts/xsession.sh).
+  xvfb xauth openbox trayer dbus-daemon x11-utils x11-apps imagemagick at-spi2-core
 )
 
 missing=()
