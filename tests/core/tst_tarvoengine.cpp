@@ -1,6 +1,7 @@
 #include "FakeJob.h"
 #include "RecordingLogSink.h"
 #include "ScriptedAsker.h"
+#include "SilentPasswordProvider.h"
 #include "common/CommandLineArguments.h"
 #include "common/MainWindowSignals.h"
 #include "common/SingleInstance.h"
@@ -34,22 +35,6 @@ public:
     void Raise() override { ++raised; }
 
     int raised = 0;
-};
-
-// A user who never answers: the job waits at its password question until
-// it is aborted.
-class SilentPasswordProvider final : public PasswordProvider
-{
-public:
-    std::optional<QString> askPassword(const QString &, const std::atomic<bool> &abort) override
-    {
-        asked = true;
-        while (!abort.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return std::nullopt;
-    }
-
-    std::atomic<bool> asked = false;
 };
 
 // One run of the engine with stand-ins for its front end, which outlive it.

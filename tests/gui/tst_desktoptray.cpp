@@ -1,5 +1,6 @@
 #include "RecordingLogSink.h"
 #include "ScriptedPrompts.h"
+#include "TarvoHome.h"
 #include "engine/TarvoEngine.h"
 #include "tarvo/CMainFrame.h"
 #include "tarvo/MainWindowRelay.h"
@@ -7,11 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -21,24 +19,15 @@ class TestDesktopTray : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
+    TarvoHome m_home;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (QGuiApplication::platformName() != u"xcb"_s)
             QSKIP("needs an X desktop with a tray: run it inside scripts/xsession.sh");
-        QVERIFY(m_home.isValid());
-        const std::pair<const char *, const char *> folders[]
-            = { { "XDG_CONFIG_HOME", "config" }, { "XDG_STATE_HOME", "state" },
-                  { "XDG_DATA_HOME", "data" }, { "XDG_RUNTIME_DIR", "runtime" } };
-        for (const auto &[variable, sub] : folders) {
-            const QString dir = m_home.filePath(QString::fromLatin1(sub));
-            QVERIFY(QDir().mkpath(dir));
-            qputenv(variable, QFile::encodeName(dir));
-        }
-        QVERIFY(QFile::setPermissions(
-            m_home.filePath(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(m_home.reset());
+        m_home.enter();
     }
 
     void minimizeToTrayAndBack()

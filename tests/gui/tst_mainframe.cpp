@@ -1,10 +1,11 @@
 #include "RecordingLogSink.h"
 #include "ScriptedPrompts.h"
+#include "SilentPasswordProvider.h"
+#include "TarvoHome.h"
 #include "common/Settings.h"
 #include "common/Version.h"
 #include "engine/TarvoEngine.h"
 #include "extract/ExtractionQueue.h"
-#include "extract/PasswordProvider.h"
 #include "platform/XdgPaths.h"
 #include "tarvo/AboutTarvo.h"
 #include "tarvo/CMainFrame.h"
@@ -21,35 +22,16 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int JobTimeoutMs = 60000;
-
-// A user who never answers: the job waits at its password question, and so
-// keeps extracting, until it is aborted.
-class SilentPasswordProvider final : public PasswordProvider
-{
-public:
-    std::optional<QString> askPassword(const QString &, const std::atomic<bool> &abort) override
-    {
-        asked = true;
-        while (!abort.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return std::nullopt;
-    }
-
-    std::atomic<bool> asked = false;
-};
 
 // The engine attached to stand-ins for the user, and the window over it.
 struct Desk
@@ -129,9 +111,9 @@ class TestMainFrame : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TarvoHome> m_home;
 
-    QString path(const QString &relative) const { return m_home->filePath(relative); }
+    QString path(const QString &relative) const { return m_home->path(relative); }
 
     // A job that stays unfinished: the queue is paused before it is added.
     void addWaitingJob(Desk &desk) const
@@ -144,23 +126,16 @@ class TestMainFrame : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid());
-        for (const char *sub : { "config", "state", "data", "runtime", "out" })
-            QVERIFY(QDir().mkpath(path(QString::fromLatin1(sub))));
-        QVERIFY(QFile::setPermissions(
-            path(u"runtime"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(u"config"_s)));
-        qputenv("XDG_STATE_HOME", QFile::encodeName(path(u"state"_s)));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(path(u"data"_s)));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(u"runtime"_s)));
+        m_home = std::make_unique<TarvoHome>();
+        QVERIFY(m_home->reset());
+        m_home->enter();
         // Only the close saves a queue in these tests.
         Settings::AutoSaveOnChange.write(SettingsStore(XdgPaths::settingsFile()), 0);
     }
 
     void queueCommandsFollowTheQueue()
     {
-        QFile::copy(QStringLiteral(TARVO_TEST_DATA "/zip/zipcrypto.zip"), path(u"locked.zip"_s));
+        QVERIFY(m_home->copyFixture(u"zip/zipcrypto.zip"_s, u"in/locked.zip"_s));
         Desk desk;
         QAction *resume = desk.action(u"resumeAction"_s);
         QAction *pause = desk.action(u"pauseAction"_s);
@@ -173,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(states(), (QList<bool> { false, false, false, false }));
 
         // The job waits at its password question, so it keeps extracting.
-        desk.queue().AddExtraction(path(u"locked.zip"_s), path(u"out"_s), 0, false);
+        desk.queue().AddExtraction(path(u"in/locked.zip"_s), path(u"out"_s), 0, false);
         QTRY_VERIFY_WITH_TIMEOUT(desk.passwords.asked.load(), JobTimeoutMs);
         QCOMPARE(states(), (QList<bool> { false, true, true, true }));
 

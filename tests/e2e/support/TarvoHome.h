@@ -44,6 +44,16 @@ public:
         return env;
     }
 
+    // Points this process's per-user folders at the home, for tests that
+    // run the engine in-process.
+    void enter() const
+    {
+        const QProcessEnvironment env = environment();
+        for (const char *name :
+            { "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR" })
+            qputenv(name, QFile::encodeName(env.value(QString::fromLatin1(name))));
+    }
+
     // Starts tarvo (or another program of the build) with exactly these
     // arguments. It has no controlling terminal, so nobody can be asked for
     // a password.
