@@ -54,10 +54,9 @@ QIcon programIcon(const QStyle &style)
 // The commands whose state follows the queue or the panes.
 struct CMainFrame::Actions
 {
-    std::vector<QAction *> resume;
-    std::vector<QAction *> pause;
-    std::vector<QAction *> abortCurrent;
     std::vector<std::pair<QAction *, QWidget *>> shown; // checked while the widget shows
+    QMenu *showMenu = nullptr;
+    QAction *settings = nullptr;
     QAction *resumeCommand = nullptr;
     QAction *pauseCommand = nullptr;
     QAction *abortCommand = nullptr;
@@ -145,9 +144,9 @@ void CMainFrame::buildMenus()
     connect(scanFolder, &QAction::triggered, this, &CMainFrame::scanFolder);
     connect(addCommand(*file, u"&Minimize to tray"_s, u"minimizeToTrayAction"_s),
         &QAction::triggered, this, &CMainFrame::minimizeToTray);
-    QAction *settings = addCommand(*file, u"S&ettings"_s, u"settingsAction"_s);
-    settings->setEnabled(false);
-    connect(settings, &QAction::triggered, this, &CMainFrame::settingsRequested);
+    actions.settings = addCommand(*file, u"S&ettings"_s, u"settingsAction"_s);
+    actions.settings->setEnabled(false);
+    connect(actions.settings, &QAction::triggered, this, &CMainFrame::settingsRequested);
     file->addSeparator();
     QAction *exit = addCommand(*file, u"E&xit"_s, u"exitAction"_s);
     exit->setIcon(QIcon::fromTheme(u"application-exit"_s));
@@ -155,6 +154,7 @@ void CMainFrame::buildMenus()
 
     QMenu *show = menuBar()->addMenu(u"&Show"_s);
     show->setObjectName(u"showMenu"_s);
+    actions.showMenu = show;
     const std::pair<QString, QDockWidget *> paneItems[] = {
         { u"&Scan window"_s, m_scanDock },
         { u"&Found window"_s, m_foundDock },
@@ -192,9 +192,6 @@ void CMainFrame::buildMenus()
         queue.AbortCurrent();
         updateCommandStates();
     });
-    actions.resume.push_back(actions.resumeCommand);
-    actions.pause.push_back(actions.pauseCommand);
-    actions.abortCurrent.push_back(actions.abortCommand);
     control->addSeparator();
     auto *priorities = new QActionGroup(control);
     priorities->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -258,8 +255,7 @@ void CMainFrame::buildToolbar()
     m_toolbar->addAction(m_actions->updateCheck);
     m_toolbar->addAction(m_actions->about);
 
-    QMenu *show = findChild<QMenu *>(u"showMenu"_s);
-    QAction *toolbarItem = addCommand(*show, u"Toolbar"_s, u"toolbarAction"_s);
+    QAction *toolbarItem = addCommand(*m_actions->showMenu, u"Toolbar"_s, u"toolbarAction"_s);
     toolbarItem->setCheckable(true);
     connect(toolbarItem, &QAction::triggered, this, [this] {
         m_toolbar->setVisible(m_toolbar->isHidden());
@@ -275,22 +271,19 @@ void CMainFrame::buildTrayMenu()
     Actions &actions = *m_actions;
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(u"trayMenu"_s);
+    // Each follows its command's state.
     const auto repeat = [this](const QString &text, const QString &objectName, QAction *command) {
         QAction *item = addCommand(*m_trayMenu, text, objectName);
+        item->setEnabled(command->isEnabled());
+        connect(command, &QAction::enabledChanged, item, &QAction::setEnabled);
         connect(item, &QAction::triggered, command, &QAction::trigger);
-        return item;
     };
-    actions.resume.push_back(repeat(u"Resume"_s, u"trayResumeAction"_s, actions.resumeCommand));
-    actions.pause.push_back(repeat(u"Pause"_s, u"trayPauseAction"_s, actions.pauseCommand));
-    actions.abortCurrent.push_back(
-        repeat(u"Abort current"_s, u"trayAbortCurrentAction"_s, actions.abortCommand));
-    QAction *settings
-        = repeat(u"Settings"_s, u"traySettingsAction"_s, findChild<QAction *>(u"settingsAction"_s));
-    settings->setEnabled(false);
+    repeat(u"Resume"_s, u"trayResumeAction"_s, actions.resumeCommand);
+    repeat(u"Pause"_s, u"trayPauseAction"_s, actions.pauseCommand);
+    repeat(u"Abort current"_s, u"trayAbortCurrentAction"_s, actions.abortCommand);
+    repeat(u"Settings"_s, u"traySettingsAction"_s, actions.settings);
     QAction *showWindow = addCommand(*m_trayMenu, u"Show tarvo"_s, u"trayShowAction"_s);
-    QAction *updateCheck
-        = repeat(u"Check for update"_s, u"trayUpdateCheckAction"_s, actions.updateCheck);
-    updateCheck->setEnabled(false);
+    repeat(u"Check for update"_s, u"trayUpdateCheckAction"_s, actions.updateCheck);
     repeat(u"About Tarvo"_s, u"trayAboutAction"_s, actions.about);
     m_trayMenu->addSeparator();
     QAction *quit = addCommand(*m_trayMenu, u"Quit"_s, u"trayQuitAction"_s);
@@ -306,12 +299,9 @@ void CMainFrame::updateCommandStates()
     const ExtractionQueue &queue = m_engine.queue();
     const bool extracting = queue.IsExtracting();
     const bool paused = queue.IsPaused();
-    for (QAction *action : m_actions->resume)
-        action->setEnabled(paused);
-    for (QAction *action : m_actions->pause)
-        action->setEnabled(extracting && !paused);
-    for (QAction *action : m_actions->abortCurrent)
-        action->setEnabled(extracting);
+    m_actions->resumeCommand->setEnabled(paused);
+    m_actions->pauseCommand->setEnabled(extracting && !paused);
+    m_actions->abortCommand->setEnabled(extracting);
     for (const auto &[action, widget] : m_actions->shown)
         action->setChecked(!widget->isHidden());
 }

@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class LogSink;
 class PriorityChoice;
 class Prompts;
