@@ -70,6 +70,8 @@ xvfb_pid=$!
 wait_for "the X server" grep -q . "$workdir/display"
 export DISPLAY=":$(head -n1 "$workdir/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# Desktop tests run only where this is set, never on the user's own desktop.
+export TARVO_XSESSION=1
 
 status=0
 XSESSION_STAGE=inside dbus-run-session -- "$0" "$@" || status=$?

@@ -65,8 +65,9 @@ private Q_SLOTS:
 
 int main(int argc, char *argv[])
 {
-    // Without a display the test only says why it skips.
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+    // Outside the private desktop the test only says why it skips: it never
+    // puts an icon on the user's own desktop.
+    if (qEnvironmentVariableIsEmpty("TARVO_XSESSION"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestDesktopTray test;
