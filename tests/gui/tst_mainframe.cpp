@@ -374,14 +374,17 @@ private Q_SLOTS:
         QFETCH(bool, maximised);
 
         Desk desk;
-        // A first start has no layout: maximised.
-        QVERIFY(desk.window->windowState().testFlag(Qt::WindowMaximized));
+        // A first start has no place stored: maximised.
+        desk.window->showPlaced();
+        QVERIFY(desk.window->isMaximized());
         Settings::Flash.write(desk.settings(), 1);
         Settings::LeaveExtensions.write(desk.settings(), u"nfo, sfv"_s);
-        const QMap<QString, QString> before = settingsGroup(desk.settings().filePath());
+        QMap<QString, QString> expected = settingsGroup(desk.settings().filePath());
+        expected.insert({ { Settings::ScreenX.name, u"40"_s }, { Settings::ScreenY.name, u"50"_s },
+            { Settings::ScreenCX.name, u"640"_s }, { Settings::ScreenCY.name, u"480"_s },
+            { Settings::ScreenMaximized.name, maximised ? u"1"_s : u"0"_s } });
 
-        desk.window->setWindowState(Qt::WindowNoState);
-        desk.window->show();
+        desk.window->showNormal();
         desk.window->setGeometry(40, 50, 640, 480);
         if (maximised)
             desk.window->showMaximized();
@@ -389,9 +392,10 @@ private Q_SLOTS:
         desk.action(u"foundDockAction"_s)->trigger();
         QVERIFY(desk.window->close());
 
-        QCOMPARE(settingsGroup(desk.settings().filePath()), before);
+        // Only the place and size are written beside the other settings.
+        QCOMPARE(settingsGroup(desk.settings().filePath()), expected);
         desk.openWindow();
-        desk.window->show();
+        desk.window->showPlaced();
         QCOMPARE(desk.window->dockWidgetArea(desk.dock(u"logDock"_s)), Qt::RightDockWidgetArea);
         QVERIFY(desk.dock(u"foundDock"_s)->isHidden());
         QVERIFY(!desk.action(u"foundDockAction"_s)->isChecked());
@@ -400,6 +404,38 @@ private Q_SLOTS:
             QCOMPARE(desk.window->geometry(), QRect(40, 50, 640, 480));
         else
             QCOMPARE(desk.window->normalGeometry(), QRect(40, 50, 640, 480));
+    }
+
+    // Where the window opens: the stored place, or maximised when it is
+    // missing, only half there, maximised, or on no screen.
+    void placementAtStart_data()
+    {
+        QTest::addColumn<QList<int>>("stored"); // x, y, width, height, maximised; -2 unset
+        QTest::addColumn<bool>("maximised");
+
+        QTest::newRow("nothing stored") << QList<int> { -2, -2, -2, -2, -2 } << true;
+        QTest::newRow("size without place") << QList<int> { -1, 50, 640, 480, 0 } << true;
+        QTest::newRow("place without size") << QList<int> { 40, 50, -1, 480, 0 } << true;
+        QTest::newRow("stored place") << QList<int> { 40, 50, 640, 480, 0 } << false;
+        QTest::newRow("maximised") << QList<int> { 40, 50, 640, 480, 1 } << true;
+        QTest::newRow("on no screen") << QList<int> { 90000, 50, 640, 480, 0 } << true;
+        QTest::newRow("too small to see") << QList<int> { 40, 50, 2, 2, 0 } << true;
+    }
+    void placementAtStart()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(bool, maximised);
+        Desk desk;
+        const QList<const Settings::IntKey *> keys { &Settings::ScreenX, &Settings::ScreenY,
+            &Settings::ScreenCX, &Settings::ScreenCY, &Settings::ScreenMaximized };
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (stored.at(i) != -2)
+                keys.at(i)->write(desk.settings(), stored.at(i));
+        }
+        desk.window->showPlaced();
+        QCOMPARE(desk.window->isMaximized(), maximised);
+        if (!maximised)
+            QCOMPARE(desk.window->geometry(), QRect(40, 50, 640, 480));
     }
 
     void closeAsksAndKeepsTheQueue_data()

@@ -70,7 +70,7 @@ CMainFrame::CMainFrame(
     , m_engine(engine)
     , m_log(log)
     , m_prompts(prompts)
-    , m_layout(engine.settings().filePath())
+    , m_layout(engine.settings())
     , m_actions(std::make_unique<Actions>())
 {
     setObjectName(u"mainWindow"_s);
@@ -98,17 +98,21 @@ CMainFrame::CMainFrame(
     connect(&queue, &ExtractionQueue::jobEnded, this, &CMainFrame::updateCommandStates);
     connect(&queue, &ExtractionQueue::queueWorkedOff, this, &CMainFrame::updateCommandStates);
 
-    // The first start has no layout of its own yet: the window opens
-    // maximised, the panes at sizes that leave the extraction list the most.
-    if (!m_layout.restore(*this)) {
+    // The first start has no layout of its own yet: the panes get sizes
+    // that leave the extraction list the most.
+    if (!m_layout.restoreDocks(*this)) {
         resizeDocks({ m_fileBrowserDock }, { 280 }, Qt::Horizontal);
         resizeDocks({ m_scanDock, m_logDock }, { 200, 180 }, Qt::Vertical);
-        setWindowState(Qt::WindowMaximized);
     }
     updateCommandStates();
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::showPlaced()
+{
+    m_layout.showPlaced(*this);
+}
 
 QDockWidget *CMainFrame::addPane(
     QWidget *pane, const QString &title, const QString &objectName, Qt::DockWidgetArea area)

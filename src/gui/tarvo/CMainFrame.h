@@ -44,6 +44,9 @@ public:
 
     TrayIcon &tray() const { return *m_tray; }
 
+    // Shown at start-up where it was last, or maximised the first time.
+    void showPlaced();
+
     // Asks the desktop for attention and, while the window sits in the
     // notification area, shows the "queue empty" balloon.
     void Flash() override;
