@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/LogSink.h"
+
+#include <QListView>
+
+class LogEntryBatcher;
+class LogEntryModel;
+class LogFile;
+
+// The log pane: every entry of the run's log with its time stamp and
+// colours, newest at the bottom. Any thread may log to it; entries reach
+// the view in batches, so a flood from the workers never freezes the
+// window. Rows can be selected and copied as plain text.
+class CLog final : public QListView, public LogSink
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CLog)
+
+public:
+    explicit CLog(LogFile &file, QWidget *parent = nullptr);
+    ~CLog() override;
+
+    LogEntryModel &entries() const { return *m_model; }
+
+    // The selected rows' plain text to the clipboard, one line each.
+    void copySelection() const;
+
+protected:
+    void showEntry(const LogEntry &entry) override;
+
+private:
+    void addBatch(const QList<LogEntry> &batch);
+
+    LogEntryModel *m_model;
+    LogEntryBatcher *m_batcher;
+};
