@@ -56,6 +56,7 @@ CQueueSelectDlg::CQueueSelectDlg(
         optionBox(tr("Display on startup"), Settings::DisplayQSelectAtStartup));
     optionsLayout->addWidget(optionBox(tr("Autosave queue on Change"), Settings::AutoSaveOnChange));
     optionsLayout->addWidget(optionBox(tr("Autosave queue on Exit"), Settings::AutoSaveOnExit));
+    optionsLayout->addStretch();
 
     auto *select = new QGroupBox(tr("Select queue"), this);
     m_list->setObjectName(u"queueList"_s);
