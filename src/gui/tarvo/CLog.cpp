@@ -33,7 +33,7 @@ CLog::CLog(LogFile &file, QWidget *parent)
     , LogSink(file)
     , m_model(new LogEntryModel(LogEntryModel::DefaultCapacity, this))
     , m_batcher(
-          new LogEntryBatcher([this](const QList<LogEntry> &batch) { addBatch(batch); }, this))
+          new LogEntryBatcher([this](QList<LogEntry> batch) { addBatch(std::move(batch)); }, this))
 {
     setObjectName(u"logPane"_s);
     setAccessibleName(u"Log"_s);
@@ -61,12 +61,12 @@ void CLog::showEntry(const LogEntry &entry)
     m_batcher->post(entry);
 }
 
-void CLog::addBatch(const QList<LogEntry> &batch)
+void CLog::addBatch(QList<LogEntry> batch)
 {
     // The view follows the newest entry only while the user is at the end.
     const QScrollBar *bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    m_model->append(batch);
+    m_model->append(std::move(batch));
     if (atEnd)
         scrollToBottom();
 }

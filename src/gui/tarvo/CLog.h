@@ -30,7 +30,7 @@ protected:
     void showEntry(const LogEntry &entry) override;
 
 private:
-    void addBatch(const QList<LogEntry> &batch);
+    void addBatch(QList<LogEntry> batch);
 
     LogEntryModel *m_model;
     LogEntryBatcher *m_batcher;

@@ -9,19 +9,19 @@
 #include <mutex>
 
 // Carries log entries from any thread to the thread the batcher lives on.
-// Entries wait in a buffer under a lock; one queued call at a time hands
-// them over, at most MaxBatch per turn of the event loop, so a flood of
-// entries never holds the window for long and each thread's entries keep
-// their order.
+// Entries wait in a buffer under a lock; one queued call at a time takes
+// them over, and hands at most MaxBatch on per turn of the event loop, so a
+// flood of entries never holds the window for long and each thread's
+// entries keep their order.
 class LogEntryBatcher final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LogEntryBatcher)
 
 public:
-    static constexpr qsizetype MaxBatch = 20'000;
+    static constexpr qsizetype MaxBatch = 10'000;
 
-    using Deliver = std::function<void(const QList<LogEntry> &)>;
+    using Deliver = std::function<void(QList<LogEntry>)>;
 
     explicit LogEntryBatcher(Deliver deliver, QObject *parent = nullptr);
 
@@ -30,9 +30,13 @@ public:
 
 private:
     void deliverBatch();
+    void schedule();
 
     Deliver m_deliver;
     std::mutex m_lock;
     QList<LogEntry> m_pending; // guarded by m_lock
     bool m_scheduled = false; // guarded by m_lock
+    // Taken over from m_pending, not handed on yet: the batcher's thread only.
+    QList<LogEntry> m_taken;
+    qsizetype m_handedOn = 0;
 };

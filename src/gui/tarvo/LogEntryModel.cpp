@@ -71,7 +71,7 @@ QVariant LogEntryModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void LogEntryModel::append(const QList<LogEntry> &entries)
+void LogEntryModel::append(QList<LogEntry> entries)
 {
     // Of a batch larger than the whole capacity only its newest entries stay.
     const qsizetype skipped = std::max<qsizetype>(0, entries.size() - m_capacity);
@@ -87,6 +87,7 @@ void LogEntryModel::append(const QList<LogEntry> &entries)
     }
     const int first = int(m_entries.size());
     beginInsertRows({}, first, first + int(added) - 1);
-    m_entries.insert(m_entries.end(), entries.begin() + skipped, entries.end());
+    m_entries.insert(m_entries.end(), std::make_move_iterator(entries.begin() + skipped),
+        std::make_move_iterator(entries.end()));
     endInsertRows();
 }

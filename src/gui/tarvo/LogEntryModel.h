@@ -36,7 +36,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     int capacity() const { return m_capacity; }
-    void append(const QList<LogEntry> &entries);
+    void append(QList<LogEntry> entries);
 
 private:
     std::deque<LogEntry> m_entries;
