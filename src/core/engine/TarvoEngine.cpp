@@ -229,6 +229,11 @@ ConfirmedCommands &TarvoEngine::commands() const
     return m_core->commands;
 }
 
+QueueFiles &TarvoEngine::queueFiles() const
+{
+    return m_core->queueFiles;
+}
+
 void TarvoEngine::AddScan(const QString &folder)
 {
     m_core->commands.AddScan(folder);

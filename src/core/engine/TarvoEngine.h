@@ -19,6 +19,7 @@ class LogSink;
 class MainWindowSignals;
 class PasswordProvider;
 class QuestionAsker;
+class QueueFiles;
 class ScanList;
 
 // Tarvo's core objects and the order in which they start and end. A front
@@ -87,6 +88,9 @@ public:
     FoundList &foundList() const;
     // What the user triggers, asked about first.
     ConfirmedCommands &commands() const;
+    // The saved queues, for the queue-selection dialog.
+    QueueFiles &queueFiles() const;
+    const SettingsStore &settings() const { return m_settings; }
 
     void AddScan(const QString &folder) override;
     void AddExtraction(const QString &archive, const QString &destination, int presetResult,
