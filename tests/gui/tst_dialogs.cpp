@@ -1,9 +1,9 @@
 #include "Grab.h"
+#include "NoCleanup.h"
 #include "QuietWindow.h"
 #include "RecordingLogSink.h"
 #include "ScriptedPrompts.h"
 #include "common/Settings.h"
-#include "extract/CleanupSteps.h"
 #include "extract/ExtractionQueue.h"
 #include "extract/queuefile/QueueFiles.h"
 #include "extract/zip/UnzipLibrary.h"
@@ -28,17 +28,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Jobs here are loaded as done or fail at once: nothing is ever cleaned.
-class NoCleanup final : public CleanupSteps
-{
-public:
-    void removeArchive(
-        const ThreadInfo &, const QString &, const QStringList &, const WaitingJobs &) override
-    { }
-    void filterByExtension(const ThreadInfo &, const WaitingJobs &) override { }
-    void renameDirectory(const ThreadInfo &, const WaitingJobs &) override { }
-};
 
 struct Job
 {
