@@ -8,9 +8,10 @@ class LogEntryBatcher;
 class LogEntryModel;
 class LogFile;
 
-// The log pane: every entry of the run's log with its time stamp and
-// colours, newest at the bottom. Any thread may log to it; entries reach
-// the view in batches, so a flood from the workers never freezes the
+// The log pane: the run's log entries with their time stamps and colours,
+// newest at the bottom; the newest 100,000 stay (the log file keeps the
+// rest). Any thread may log to it, as long as the pane outlives it; entries
+// reach the view in batches, so a flood from the workers never freezes the
 // window. Rows can be selected and copied as plain text.
 class CLog final : public QListView, public LogSink
 {

@@ -31,13 +31,13 @@ std::optional<QString> DialogPasswordProvider::askPassword(
     const auto pending = std::make_shared<PendingAnswer<Answer>>();
     // Only ever touched on the main thread.
     const auto dialog = std::make_shared<QPointer<CPasswordDlg>>();
-    QPointer<QWidget> window = m_window;
+    // Runs only while m_home, and so this provider, lives.
     QMetaObject::invokeMethod(
         &m_home,
-        [pending, dialog, window, archive] {
+        [this, pending, dialog, archive] {
             if (!pending->wanted())
                 return;
-            auto *shown = new CPasswordDlg(archive, window);
+            auto *shown = new CPasswordDlg(archive, m_window);
             QObject::connect(shown, &QDialog::finished, shown, [pending, shown](int result) {
                 pending->give(result == QDialog::Accepted ? Answer(shown->password()) : Answer());
                 shown->deleteLater();
