@@ -85,9 +85,24 @@ void LogEntryModel::append(QList<LogEntry> entries)
         m_entries.erase(m_entries.begin(), m_entries.begin() + overflow);
         endRemoveRows();
     }
+    for (qsizetype n = skipped; n < entries.size(); ++n)
+        shareTexts(entries[n]);
     const int first = int(m_entries.size());
     beginInsertRows({}, first, first + int(added) - 1);
     m_entries.insert(m_entries.end(), std::make_move_iterator(entries.begin() + skipped),
         std::make_move_iterator(entries.end()));
     endInsertRows();
+}
+
+void LogEntryModel::shareTexts(LogEntry &entry)
+{
+    if (entry.stamp == m_lastStamp)
+        entry.stamp = m_lastStamp;
+    else
+        m_lastStamp = entry.stamp;
+    const auto known = std::find(m_prefixes.cbegin(), m_prefixes.cend(), entry.prefix);
+    if (known != m_prefixes.cend())
+        entry.prefix = *known;
+    else
+        m_prefixes.append(entry.prefix);
 }

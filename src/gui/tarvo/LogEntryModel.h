@@ -39,6 +39,12 @@ public:
     void append(QList<LogEntry> entries);
 
 private:
+    // Entries of one second share their stamp and entries of one kind their
+    // prefix: one copy of each text instead of one per entry.
+    void shareTexts(LogEntry &entry);
+
     std::deque<LogEntry> m_entries;
+    QString m_lastStamp;
+    QList<QString> m_prefixes;
     int m_capacity;
 };
