@@ -113,8 +113,7 @@ private:
         QStringList rows;
         for (int row = 0; row < preview->topLevelItemCount(); ++row) {
             const QTreeWidgetItem *item = preview->topLevelItem(row);
-            rows << item->text(0) + u" -> "_s + item->text(1) + u" ["_s
-                    + item->data(0, Qt::UserRole).toString() + u']';
+            rows << item->text(0) + u" -> "_s + item->text(1) + u" ["_s + item->toolTip(0) + u']';
         }
         return rows;
     }
@@ -149,18 +148,18 @@ private Q_SLOTS:
 
         select(*dialog, 0);
         QCOMPARE(previewRows(*dialog),
-            QStringList({ u"/in/Movie.part01.rar -> /out/Movie [1]"_s,
-                u"/in/<b>Docs</b> & co.zip -> /out/Docs [2]"_s }));
+            QStringList({ u"/in/Movie.part01.rar -> /out/Movie [Done]"_s,
+                u"/in/<b>Docs</b> & co.zip -> /out/Docs [Failed]"_s }));
         grabIfAsked(*dialog, u"queue-select"_s);
 
         // Ignoring the status shows every job as it would load: not done.
         QTest::keyClick(child<QCheckBox>(*dialog, u"ignoreStatus"_s), Qt::Key_Space);
         QCOMPARE(previewRows(*dialog),
-            QStringList({ u"/in/Movie.part01.rar -> /out/Movie [0]"_s,
-                u"/in/<b>Docs</b> & co.zip -> /out/Docs [0]"_s }));
+            QStringList({ u"/in/Movie.part01.rar -> /out/Movie [RAR]"_s,
+                u"/in/<b>Docs</b> & co.zip -> /out/Docs [ZIP]"_s }));
 
         select(*dialog, 1);
-        QCOMPARE(previewRows(*dialog), QStringList({ u"/in/Music.rar -> /out/Music [0]"_s }));
+        QCOMPARE(previewRows(*dialog), QStringList({ u"/in/Music.rar -> /out/Music [RAR]"_s }));
     }
 
     void previewOfAVanishedFileSaysSo()
