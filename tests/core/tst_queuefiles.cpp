@@ -362,6 +362,34 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 2); // the queue and its long paths
     }
 
+    // What the queue dialog shows and deletes: a file with its long paths.
+    void aSavedQueueIsReadAndDeletedWithItsLongPaths()
+    {
+        const QString tooLong = u'/' + QString(300, u'z');
+        const QList<Job> queued { { archive(u"kept.txt"_s), u"/o"_s, 1 }, { tooLong, u"/o"_s, 2 },
+            { archive(u"after.txt"_s), u"/p"_s, 1 } };
+        for (const Job &job : queued)
+            add(job.archive, job.destination, job.result);
+        m_files->SaveQueue();
+        const QString saved = m_files->currentFile();
+        QCOMPARE(QDir(folder()).entryList(QDir::Files).size(), 2);
+
+        const std::optional<QList<QueueRecord::Record>> read = QueueFiles::readSaved(saved);
+        QVERIFY(read);
+        QList<Job> readJobs;
+        for (const QueueRecord::Record &record : *read)
+            readJobs << Job { record.archive, record.destination, record.result };
+        QCOMPARE(readJobs, queued);
+        QCOMPARE(QueueFiles::readSaved(folder() + u"/none.upq"_s), std::nullopt);
+
+        QVERIFY(m_files->DeleteSavedQueue(saved));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList());
+        // It was the running queue's file: the next save makes a new one.
+        QCOMPARE(m_files->currentFile(), QString());
+        m_files->SaveQueue();
+        QCOMPARE(m_files->savedQueues(), QStringList { m_files->currentFile() });
+    }
+
     // Runs that share the folder pick the same name in the same second,
     // before either has written: each keeps a file of its own.
     void runsSharingTheFolderNeverShareAFile()

@@ -88,8 +88,8 @@ public:
     FoundList &foundList() const;
     // What the user triggers, asked about first.
     ConfirmedCommands &commands() const;
+    // The saved queues, for the queue-selection dialog.
     QueueFiles &queueFiles() const;
-
     // The settings store, from construction on.
     const SettingsStore &settings() const { return m_settings; }
 

@@ -42,6 +42,14 @@ void removeWithLongPaths(const QString &queueFile)
     QFile::remove(LongPaths::fileBeside(queueFile));
 }
 
+// The queue's jobs in order: the open file's records and the jobs with long
+// paths from the file beside it.
+QList<QueueRecord::Record> readRecords(QFile &file, RegularFile &longPaths)
+{
+    return LongPaths::merge(QueueRecord::decodeAll(file.readAll()),
+        LongPaths::decode(longPaths.readAll(MaxLongPathsBytes).value_or(QByteArray())));
+}
+
 } // namespace
 
 QueueFiles::QueueFiles(QString folder, LogSink &log, Clock clock)
@@ -167,9 +175,7 @@ std::optional<int> QueueFiles::LoadQueue(const QString &path, bool ignoreResult)
     m_claimed = true;
     const QString longPathsFile = LongPaths::fileBeside(absolute);
     RegularFile longPaths(longPathsFile, RegularFile::Links::Refuse);
-    const QList<QueueRecord::Record> records
-        = LongPaths::merge(QueueRecord::decodeAll(file.readAll()),
-            LongPaths::decode(longPaths.readAll(MaxLongPathsBytes).value_or(QByteArray())));
+    const QList<QueueRecord::Record> records = readRecords(file, longPaths);
     file.close();
     for (const QueueRecord::Record &record : records)
         m_queue->AddExtraction(
@@ -192,6 +198,29 @@ std::optional<int> QueueFiles::LoadQueue(const QString &path, bool ignoreResult)
             QFile::remove(longPathsFile);
     }
     return int(records.size());
+}
+
+std::optional<QList<QueueRecord::Record>> QueueFiles::readSaved(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    RegularFile longPaths(LongPaths::fileBeside(path), RegularFile::Links::Refuse);
+    return readRecords(file, longPaths);
+}
+
+bool QueueFiles::DeleteSavedQueue(const QString &path)
+{
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        return false;
+    QFile::remove(LongPaths::fileBeside(path));
+    // The running queue's own file: the next save makes a new one.
+    if (!m_current.isEmpty()
+        && QFileInfo(path).absoluteFilePath() == QFileInfo(m_current).absoluteFilePath()) {
+        m_current.clear();
+        m_claimed = false;
+    }
+    return true;
 }
 
 bool QueueFiles::HasSavedQueues() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "extract/QueueStore.h"
+#include "extract/queuefile/QueueRecord.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -36,6 +37,13 @@ public:
     // new name. Returns the number of jobs added, nothing when the file
     // cannot be opened.
     std::optional<int> LoadQueue(const QString &path, bool ignoreResult);
+
+    // The jobs of a saved queue file, as loading would add them; nothing
+    // when the file cannot be opened.
+    static std::optional<QList<QueueRecord::Record>> readSaved(const QString &path);
+    // Deletes a saved queue file with the long paths kept beside it. False
+    // when the file stays.
+    bool DeleteSavedQueue(const QString &path);
 
     bool HasSavedQueues() const;
     // Absolute paths, oldest first.
