@@ -1,10 +1,10 @@
+#include "NoCleanup.h"
 #include "QuietWindow.h"
 #include "RecordingLogSink.h"
 #include "ScriptedAsker.h"
 #include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "engine/ConfirmedCommands.h"
-#include "extract/CleanupSteps.h"
 #include "extract/ExtractionQueue.h"
 #include "extract/ThreadInfo.h"
 #include "extract/zip/UnzipLibrary.h"
@@ -24,16 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class NoCleanup final : public CleanupSteps
-{
-public:
-    void removeArchive(
-        const ThreadInfo &, const QString &, const QStringList &, const WaitingJobs &) override
-    { }
-    void filterByExtension(const ThreadInfo &, const WaitingJobs &) override { }
-    void renameDirectory(const ThreadInfo &, const WaitingJobs &) override { }
-};
 
 // Tarvo's three lists as the engine holds them: two scans, two found
 // archives and two jobs loaded as done (which never run). Scans end at
