@@ -120,17 +120,26 @@ void tickBox(QTableView *view, int row, int column, bool byMouse)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
 }
 
-void tickHeader(QTableView *view, bool byMouse)
+CheckHeaderView *headerOf(QTableView *view)
 {
-    auto *header = qobject_cast<CheckHeaderView *>(view->horizontalHeader());
+    return qobject_cast<CheckHeaderView *>(view->horizontalHeader());
+}
+
+// Ticks a header box with the mouse, or from the keyboard: Tab into the
+// header, Right to the box, Space.
+void tickHeader(QTableView *view, int section, bool byMouse)
+{
+    CheckHeaderView *header = headerOf(view);
     QVERIFY(header);
     if (byMouse) {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-            header->boxRect().center() - header->viewport()->pos());
-    } else {
-        header->setFocus();
-        QTest::keyClick(header, Qt::Key_Space);
+            header->boxRect(section).center() - header->viewport()->pos());
+        return;
     }
+    header->setFocus(Qt::TabFocusReason);
+    while (header->focusSection() != section)
+        QTest::keyClick(header, Qt::Key_Right);
+    QTest::keyClick(header, Qt::Key_Space);
 }
 
 // Opens the view's context menu from the keyboard and gives back the
@@ -244,23 +253,36 @@ private Q_SLOTS:
             QVERIFY(!isTicked(view, row, column));
     }
 
-    // The "Extract" header box queues every row in list order; on No the
-    // rows stay. Either way the box goes back to unticked.
-    void extractAllHeader_data()
+    // The "Extract" header box queues every row in list order, the
+    // "Clear" one empties the list; on No the rows stay. Either way the box
+    // goes back to unticked.
+    void foundHeaderBoxes_data()
     {
+        QTest::addColumn<int>("column");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("byMouse");
-        QTest::newRow("yes, mouse") << true << true;
-        QTest::newRow("yes, keyboard") << true << false;
-        QTest::newRow("no, mouse") << false << true;
-        QTest::newRow("no, keyboard") << false << false;
+        QTest::addColumn<QString>("question");
+
+        const int extract = FoundArchivesModel::ExtractColumn;
+        const int clear = FoundArchivesModel::ClearColumn;
+        const QString extractAll = u"Extract all?: Do you want to extract all archives?"_s;
+        const QString clearAll = u"Clear found?: Do you want to clear the found list?"_s;
+        QTest::newRow("extract, yes, mouse") << extract << true << true << extractAll;
+        QTest::newRow("extract, yes, keyboard") << extract << true << false << extractAll;
+        QTest::newRow("extract, no, mouse") << extract << false << true << extractAll;
+        QTest::newRow("extract, no, keyboard") << extract << false << false << extractAll;
+        QTest::newRow("clear, yes, keyboard") << clear << true << false << clearAll;
+        QTest::newRow("clear, no, mouse") << clear << false << true << clearAll;
     }
-    void extractAllHeader()
+    void foundHeaderBoxes()
     {
+        QFETCH(int, column);
         QFETCH(bool, answer);
         QFETCH(bool, byMouse);
+        QFETCH(QString, question);
         const QTemporaryDir dir;
         Lists lists(dir);
+        Settings::ConfirmationLevel.write(lists.settings, 2);
         lists.prompts.answer = answer;
         const QStringList archives { u"/in/one.rar"_s, u"/in/two.zip"_s };
         for (const QString &archive : archives)
@@ -268,18 +290,18 @@ private Q_SLOTS:
         CFound pane(lists.found, lists.commands, lists.prompts);
         QTableView *view = shownView(pane);
         QVERIFY(view);
-        auto *header = qobject_cast<CheckHeaderView *>(view->horizontalHeader());
+        CheckHeaderView *header = headerOf(view);
         bool tickedWhileAsked = false;
-        lists.prompts.whileOpen = [&] { tickedWhileAsked = header->isChecked(); };
+        lists.prompts.whileOpen = [&] { tickedWhileAsked = header->isChecked(column); };
 
-        tickHeader(view, byMouse);
+        tickHeader(view, column, byMouse);
 
-        QTRY_COMPARE(lists.prompts.questions,
-            QStringList { u"Extract all?: Do you want to extract all archives?"_s });
+        QTRY_COMPARE(lists.prompts.questions, QStringList { question });
         QVERIFY(tickedWhileAsked);
-        QVERIFY(!header->isChecked());
+        QVERIFY(!header->isChecked(column));
         QCOMPARE(view->model()->rowCount(), answer ? 0 : 2);
-        QCOMPARE(lists.queuedArchives(), answer ? archives : QStringList());
+        const bool queued = answer && column == FoundArchivesModel::ExtractColumn;
+        QCOMPARE(lists.queuedArchives(), queued ? archives : QStringList());
     }
 
     // The selected rows go to the chosen folder in list order and leave
@@ -536,11 +558,11 @@ private Q_SLOTS:
         CScan pane(lists.scans, lists.commands);
         QTableView *view = shownView(pane);
         QVERIFY(view);
-        tickHeader(view, true);
+        tickHeader(view, ScanListModel::ClearColumn, true);
         QTRY_COMPARE(lists.prompts.questions,
             QStringList { u"Remove scans?: Do you want to remove all scans?"_s });
         QCOMPARE(view->model()->rowCount(), answer ? 0 : 1);
-        QVERIFY(!qobject_cast<CheckHeaderView *>(view->horizontalHeader())->isChecked());
+        QVERIFY(!headerOf(view)->isChecked(ScanListModel::ClearColumn));
     }
 
     // A tick on an "Abort" box aborts or clears that job; on No the box
@@ -601,12 +623,12 @@ private Q_SLOTS:
         CExtract pane(lists.queue, lists.commands);
         QTableView *view = shownView(pane);
         QVERIFY(view);
-        tickHeader(view, false);
+        tickHeader(view, ExtractionQueueModel::AbortColumn, false);
         QTRY_COMPARE(lists.prompts.questions,
             QStringList {
                 u"Abort/Clear extraction?: Do you want to abort/clear each extraction?"_s });
         QCOMPARE(lists.queue.rows().size(), answer ? 0 : 1);
-        QVERIFY(!qobject_cast<CheckHeaderView *>(view->horizontalHeader())->isChecked());
+        QVERIFY(!headerOf(view)->isChecked(ExtractionQueueModel::AbortColumn));
     }
 
     // The archive cell tells kind and state apart; names from an archive
@@ -669,6 +691,8 @@ private Q_SLOTS:
     {
         const QTemporaryDir home;
         const QString folder = home.filePath(u"Downloads/Set 1"_s);
+        for (const QString &sample : { u"Music"_s, u"Pictures"_s, u"Downloads/Set 2"_s })
+            QVERIFY(QDir(home.path()).mkpath(sample));
         QVERIFY(QDir().mkpath(folder));
         const QByteArray oldHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home.path()));
@@ -703,6 +727,9 @@ private Q_SLOTS:
         open->trigger();
         QCOMPARE(opened, QList<QUrl> { QUrl::fromLocalFile(folder) });
         QCOMPARE(problems.size(), 1);
+
+        QTRY_COMPARE(tree->model()->rowCount(tree->rootIndex()), 3);
+        grab(browser, u"file-browser-pane"_s);
     }
 
     // What each pane looks like with a few rows (saved for a person to
@@ -715,16 +742,22 @@ private Q_SLOTS:
             { u"/home/me/Downloads/Holiday.part01.rar"_s, u"/home/me/Downloads/photos.zip"_s })
             lists.found.AddArchive(name);
         lists.scans.AddScan(dir.path());
+        lists.scans.AddScan(QDir::tempPath());
         lists.queue.AddExtraction(
             u"/home/me/Downloads/Old.rar"_s, QString(), ThreadInfo::Succeeded, false);
         lists.queue.AddExtraction(
             u"/home/me/Downloads/Broken.zip"_s, QString(), ThreadInfo::Failed, false);
-        lists.queue.progress(lists.queue.rows().first().id, 100);
-        lists.queue.currentFile(lists.queue.rows().first().id, u"Old/readme.txt"_s);
-        QTRY_COMPARE(lists.scans.rows().first().finished, true);
         CScan scan(lists.scans, lists.commands);
         CFound found(lists.found, lists.commands, lists.prompts);
         CExtract extract(lists.queue, lists.commands);
+        const quint64 job = lists.queue.rows().first().id;
+        lists.queue.progress(job, 64);
+        lists.queue.currentFile(job, u"Old/readme.txt"_s);
+        QTRY_COMPARE(lists.queue.rows().size(), 2);
+        QTRY_VERIFY(!lists.scans.isScanning());
+        QTRY_COMPARE(
+            viewOf(extract)->model()->index(0, ExtractionQueueModel::ProgressColumn).data(),
+            QVariant(64));
         grab(scan, u"scan-pane"_s);
         grab(found, u"found-pane"_s);
         grab(extract, u"extraction-pane"_s);

@@ -18,7 +18,7 @@ CExtract::CExtract(ExtractionQueue &queue, ConfirmedCommands &commands, QWidget 
     , m_model(queue)
     , m_cells(m_model)
     , m_view(new CheckListView(
-          m_cells, ExtractionQueueModel::IdRole, ExtractionQueueModel::AbortColumn, this))
+          m_cells, ExtractionQueueModel::IdRole, { ExtractionQueueModel::AbortColumn }, this))
 {
     setObjectName(u"extractionPane"_s);
     m_cells.setCheckColumns({ ExtractionQueueModel::AbortColumn });
@@ -72,7 +72,7 @@ void CExtract::abortAll()
 {
     if (!m_commands.AbortAll())
         m_model.untickAll();
-    m_view->checkHeader().setChecked(false);
+    m_view->checkHeader().setChecked(ExtractionQueueModel::AbortColumn, false);
 }
 
 void CExtract::abortSelected()

@@ -1,11 +1,13 @@
 #include "tarvo/CFileBrowser.h"
 
 #include "engine/ConfirmedCommands.h"
+#include "tarvo/ArchiveIcons.h"
 #include "widgets/ViewContextMenu.h"
 
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QTreeView>
@@ -14,9 +16,25 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The desktop's folder icons, or the style's where the desktop has none.
+class FolderIcons final : public QFileIconProvider
+{
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        const QIcon icon = QFileIconProvider::icon(info);
+        return icon.isNull() ? ArchiveIcons::Folder().icon : icon;
+    }
+};
+
+} // namespace
+
 CFileBrowser::CFileBrowser(ConfirmedCommands &commands, QWidget *parent)
     : QWidget(parent)
     , m_commands(commands)
+    , m_icons(std::make_unique<FolderIcons>())
     , m_model(new QFileSystemModel(this))
     , m_view(new QTreeView(this))
     , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
@@ -24,6 +42,7 @@ CFileBrowser::CFileBrowser(ConfirmedCommands &commands, QWidget *parent)
     setObjectName(u"fileBrowserPane"_s);
     m_model->setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
     m_model->setReadOnly(true);
+    m_model->setIconProvider(m_icons.get());
     const QString home = QDir::homePath();
     m_model->setRootPath(home);
 
@@ -47,7 +66,10 @@ CFileBrowser::CFileBrowser(ConfirmedCommands &commands, QWidget *parent)
     layout->addWidget(m_view);
 }
 
-CFileBrowser::~CFileBrowser() = default;
+CFileBrowser::~CFileBrowser()
+{
+    delete m_model;
+}
 
 QString CFileBrowser::currentFolder() const
 {

@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ConfirmedCommands;
+class QFileIconProvider;
 class QFileSystemModel;
 class QTreeView;
 class QUrl;
@@ -39,6 +41,8 @@ private:
     void openCurrent();
 
     ConfirmedCommands &m_commands;
+    // Outlives the model, whose worker thread asks it for icons.
+    std::unique_ptr<QFileIconProvider> m_icons;
     QFileSystemModel *m_model;
     QTreeView *m_view;
     OpenUrl m_openUrl;

@@ -22,8 +22,8 @@ CFound::CFound(FoundList &found, ConfirmedCommands &commands, Prompts &prompts, 
     , m_prompts(prompts)
     , m_model(found)
     , m_cells(m_model)
-    , m_view(new CheckListView(
-          m_cells, FoundArchivesModel::IdRole, FoundArchivesModel::ExtractColumn, this))
+    , m_view(new CheckListView(m_cells, FoundArchivesModel::IdRole,
+          { FoundArchivesModel::ExtractColumn, FoundArchivesModel::ClearColumn }, this))
 {
     setObjectName(u"foundPane"_s);
     m_cells.setCheckColumns({ FoundArchivesModel::ExtractColumn, FoundArchivesModel::ClearColumn });
@@ -35,7 +35,8 @@ CFound::CFound(FoundList &found, ConfirmedCommands &commands, Prompts &prompts, 
     m_view->setObjectName(u"foundView"_s);
     m_view->setAccessibleName(u"Found archives"_s);
     m_view->checkHeader().setObjectName(u"foundHeader"_s);
-    m_view->checkHeader().setAccessibleName(u"Extract: extract all archives"_s);
+    m_view->checkHeader().setAccessibleName(
+        u"Extract: extract all archives; Clear: clear the found list"_s);
     m_view->setColumnShares(
         { { FoundArchivesModel::ExtractColumn, 70, 0 }, { FoundArchivesModel::ClearColumn, 70, 0 },
             { FoundArchivesModel::ArchiveColumn, 0, 3 }, { FoundArchivesModel::InfoColumn, 0, 1 } },
@@ -53,7 +54,7 @@ CFound::CFound(FoundList &found, ConfirmedCommands &commands, Prompts &prompts, 
     menu->addAction(u"Extract all archives"_s, u"extractAllAction"_s,
         ViewContextMenu::Needs::Nothing, [this] { extractAll(); });
     menu->addAction(u"Clear the found list"_s, u"clearFoundAction"_s,
-        ViewContextMenu::Needs::Nothing, [this] { m_commands.ClearFound(); });
+        ViewContextMenu::Needs::Nothing, [this] { clear(); });
 
     // The boxes act by the row's id; the list never keeps them ticked.
     connect(m_view, &CheckListView::boxTicked, this, [this](quint64 id, int column) {
@@ -62,7 +63,12 @@ CFound::CFound(FoundList &found, ConfirmedCommands &commands, Prompts &prompts, 
         else
             m_commands.RemoveFound(id);
     });
-    connect(m_view, &CheckListView::headerTicked, this, &CFound::extractAll);
+    connect(m_view, &CheckListView::headerTicked, this, [this](int column) {
+        if (column == FoundArchivesModel::ExtractColumn)
+            extractAll();
+        else
+            clear();
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +82,13 @@ CFound::~CFound() = default;
 void CFound::extractAll()
 {
     m_commands.ExtractAllFound();
-    m_view->checkHeader().setChecked(false);
+    m_view->checkHeader().setChecked(FoundArchivesModel::ExtractColumn, false);
+}
+
+void CFound::clear()
+{
+    m_commands.ClearFound();
+    m_view->checkHeader().setChecked(FoundArchivesModel::ClearColumn, false);
 }
 
 // One question per row, and the first No keeps the rest.

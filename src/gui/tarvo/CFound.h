@@ -12,8 +12,8 @@ class Prompts;
 
 // The found list: the first volumes scans found, each with its kind and
 // summary. A row's "Extract" box queues it and its "Clear" box drops it at
-// once; the "Extract" header box queues them all; the context menu sends
-// the selected rows to another folder. Nothing stays ticked.
+// once; the header's boxes queue them all or empty the list; the context
+// menu sends the selected rows to another folder. Nothing stays ticked.
 class CFound final : public QWidget
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
 
 private:
     void extractAll();
+    void clear();
     void extractSelected();
     void removeSelected();
     void extractSelectedTo();

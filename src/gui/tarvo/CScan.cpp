@@ -19,7 +19,8 @@ CScan::CScan(ScanList &scans, ConfirmedCommands &commands, QWidget *parent)
     , m_commands(commands)
     , m_model(scans)
     , m_cells(m_model)
-    , m_view(new CheckListView(m_cells, ScanListModel::IdRole, ScanListModel::ClearColumn, this))
+    , m_view(
+          new CheckListView(m_cells, ScanListModel::IdRole, { ScanListModel::ClearColumn }, this))
 {
     setObjectName(u"scanPane"_s);
     m_cells.setCheckColumns({ ScanListModel::ClearColumn });
@@ -67,7 +68,7 @@ void CScan::removeAll()
 {
     if (!m_commands.RemoveAllScans())
         m_model.untickAll();
-    m_view->checkHeader().setChecked(false);
+    m_view->checkHeader().setChecked(ScanListModel::ClearColumn, false);
 }
 
 void CScan::rescanSelected()

@@ -7,22 +7,25 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 
-CheckHeaderView::CheckHeaderView(int checkSection, QWidget *parent)
+CheckHeaderView::CheckHeaderView(QList<int> checkSections, QWidget *parent)
     : QHeaderView(Qt::Horizontal, parent)
-    , m_checkSection(checkSection)
+    , m_checkSections(std::move(checkSections))
 {
     // Reachable with Tab, so Space can tick the box without a mouse.
     setFocusPolicy(Qt::TabFocus);
     setSectionsClickable(true);
 }
 
-void CheckHeaderView::setChecked(bool checked)
+void CheckHeaderView::setChecked(int section, bool checked)
 {
-    if (checked == m_checked)
+    if (checked == isChecked(section) || !m_checkSections.contains(section))
         return;
-    m_checked = checked;
+    if (checked)
+        m_checked.append(section);
+    else
+        m_checked.removeAll(section);
     viewport()->update();
-    Q_EMIT toggled(checked);
+    Q_EMIT toggled(section, checked);
 }
 
 QRect CheckHeaderView::boxIn(const QRect &section) const
@@ -35,16 +38,15 @@ QRect CheckHeaderView::boxIn(const QRect &section) const
         indicator.size(), section.adjusted(margin, 0, -margin, 0));
 }
 
-QRect CheckHeaderView::boxRect() const
+QRect CheckHeaderView::boxRect(int section) const
 {
-    const QRect section(
-        sectionViewportPosition(m_checkSection), 0, sectionSize(m_checkSection), height());
-    return boxIn(section).translated(viewport()->pos());
+    const QRect sectionRect(sectionViewportPosition(section), 0, sectionSize(section), height());
+    return boxIn(sectionRect).translated(viewport()->pos());
 }
 
 void CheckHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    if (logicalIndex != m_checkSection) {
+    if (!m_checkSections.contains(logicalIndex)) {
         QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
     }
@@ -57,13 +59,14 @@ void CheckHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
     QStyleOptionButton box;
     box.initFrom(this);
     box.rect = boxIn(rect);
-    box.state |= m_checked ? QStyle::State_On : QStyle::State_Off;
-    if (hasFocus())
+    box.state |= isChecked(logicalIndex) ? QStyle::State_On : QStyle::State_Off;
+    const bool focused = hasFocus() && logicalIndex == focusSection();
+    if (focused)
         box.state |= QStyle::State_HasFocus;
-    if (m_pressed)
+    if (m_pressed == logicalIndex)
         box.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, this);
-    if (hasFocus()) {
+    if (focused) {
         QStyleOptionFocusRect focus;
         focus.initFrom(this);
         focus.rect = box.rect.adjusted(-1, -1, 1, 1);
@@ -76,15 +79,17 @@ void CheckHeaderView::paintSection(QPainter *painter, const QRect &rect, int log
     style()->drawControl(QStyle::CE_HeaderLabel, &header, painter, this);
 }
 
-bool CheckHeaderView::onBoxSection(const QPoint &position) const
+int CheckHeaderView::boxSectionAt(const QPoint &position) const
 {
-    return logicalIndexAt(position) == m_checkSection;
+    const int section = logicalIndexAt(position);
+    return m_checkSections.contains(section) ? section : -1;
 }
 
 void CheckHeaderView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && onBoxSection(event->position().toPoint())) {
-        m_pressed = true;
+    if (const int section = boxSectionAt(event->position().toPoint());
+        event->button() == Qt::LeftButton && section >= 0) {
+        m_pressed = section;
         viewport()->update();
         event->accept();
         return;
@@ -94,11 +99,12 @@ void CheckHeaderView::mousePressEvent(QMouseEvent *event)
 
 void CheckHeaderView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_pressed && event->button() == Qt::LeftButton) {
-        m_pressed = false;
+    if (m_pressed >= 0 && event->button() == Qt::LeftButton) {
+        const int section = m_pressed;
+        m_pressed = -1;
         viewport()->update();
-        if (onBoxSection(event->position().toPoint()))
-            setChecked(!m_checked);
+        if (boxSectionAt(event->position().toPoint()) == section)
+            setChecked(section, !isChecked(section));
         event->accept();
         return;
     }
@@ -107,12 +113,25 @@ void CheckHeaderView::mouseReleaseEvent(QMouseEvent *event)
 
 void CheckHeaderView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Select) {
-        setChecked(!m_checked);
-        event->accept();
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        setChecked(focusSection(), !isChecked(focusSection()));
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int step
+            = (event->key() == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight) ? 1 : -1;
+        const int count = int(m_checkSections.size());
+        m_focus = (m_focus + step + count) % count;
+        viewport()->update();
+        break;
+    }
+    default:
+        QHeaderView::keyPressEvent(event);
         return;
     }
-    QHeaderView::keyPressEvent(event);
+    event->accept();
 }
 
 void CheckHeaderView::focusInEvent(QFocusEvent *event)

@@ -1,27 +1,30 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QList>
 
-// A horizontal header with a check box in one section, ticked by a click on
-// that section or by Space while the header has the focus. The box only
-// reports: whoever listens decides what a tick does and when it goes back.
+// A horizontal header with check boxes in some of its sections, ticked by
+// a click on such a section, or by Space while the header has the focus
+// (Left and Right pick the box). The boxes only report: whoever listens
+// decides what a tick does and when it goes back.
 class CheckHeaderView final : public QHeaderView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CheckHeaderView)
 
 public:
-    explicit CheckHeaderView(int checkSection, QWidget *parent = nullptr);
+    explicit CheckHeaderView(QList<int> checkSections, QWidget *parent = nullptr);
 
-    int checkSection() const { return m_checkSection; }
-    bool isChecked() const { return m_checked; }
+    bool isChecked(int section) const { return m_checked.contains(section); }
     // Emits toggled when the state changes.
-    void setChecked(bool checked);
-    // Where the box is drawn, in the header's coordinates.
-    QRect boxRect() const;
+    void setChecked(int section, bool checked);
+    // Where a section's box is drawn, in the header's coordinates.
+    QRect boxRect(int section) const;
+    // The box Space ticks.
+    int focusSection() const { return m_checkSections.value(m_focus); }
 
 Q_SIGNALS:
-    void toggled(bool checked);
+    void toggled(int section, bool checked);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
@@ -33,9 +36,11 @@ protected:
 
 private:
     QRect boxIn(const QRect &section) const;
-    bool onBoxSection(const QPoint &position) const;
+    // The section with a box under position, or -1.
+    int boxSectionAt(const QPoint &position) const;
 
-    int m_checkSection;
-    bool m_checked = false;
-    bool m_pressed = false;
+    QList<int> m_checkSections;
+    QList<int> m_checked;
+    int m_focus = 0; // index into m_checkSections
+    int m_pressed = -1;
 };

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-CheckListView::CheckListView(CellsProxy &cells, int idRole, int headerBox, QWidget *parent)
+CheckListView::CheckListView(CellsProxy &cells, int idRole, QList<int> headerBoxes, QWidget *parent)
     : QTableView(parent)
-    , m_header(new CheckHeaderView(headerBox, this))
+    , m_header(new CheckHeaderView(std::move(headerBoxes), this))
     , m_idRole(idRole)
 {
     setHorizontalHeader(m_header);
@@ -28,10 +28,10 @@ CheckListView::CheckListView(CellsProxy &cells, int idRole, int headerBox, QWidg
         QMetaObject::invokeMethod(
             this, [this, id, column] { Q_EMIT boxTicked(id, column); }, Qt::QueuedConnection);
     });
-    connect(m_header, &CheckHeaderView::toggled, this, [this](bool ticked) {
+    connect(m_header, &CheckHeaderView::toggled, this, [this](int column, bool ticked) {
         if (ticked)
             QMetaObject::invokeMethod(
-                this, [this] { Q_EMIT headerTicked(); }, Qt::QueuedConnection);
+                this, [this, column] { Q_EMIT headerTicked(column); }, Qt::QueuedConnection);
     });
 }
 

@@ -18,9 +18,9 @@ class CheckListView final : public QTableView
     Q_DISABLE_COPY_MOVE(CheckListView)
 
 public:
-    // idRole: the role that holds a row's id; headerBox: the section with
-    // the header's check box.
-    CheckListView(CellsProxy &cells, int idRole, int headerBox, QWidget *parent = nullptr);
+    // idRole: the role that holds a row's id; headerBoxes: the sections
+    // with a check box in the header.
+    CheckListView(CellsProxy &cells, int idRole, QList<int> headerBoxes, QWidget *parent = nullptr);
 
     CheckHeaderView &checkHeader() const { return *m_header; }
     // The selected rows' ids, top to bottom.
@@ -32,7 +32,7 @@ public:
 Q_SIGNALS:
     // A row's box was ticked; the box shows the tick if the model keeps it.
     void boxTicked(quint64 id, int column);
-    void headerTicked();
+    void headerTicked(int column);
 
 protected:
     bool viewportEvent(QEvent *event) override;
