@@ -136,7 +136,11 @@ void tickHeader(QTableView *view, int section, bool byMouse)
             header->boxRect(section).center() - header->viewport()->pos());
         return;
     }
-    header->setFocus(Qt::TabFocusReason);
+    view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), header);
     while (header->focusSection() != section)
         QTest::keyClick(header, Qt::Key_Right);
     QTest::keyClick(header, Qt::Key_Space);

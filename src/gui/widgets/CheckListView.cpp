@@ -19,6 +19,9 @@ CheckListView::CheckListView(CellsProxy &cells, int idRole, QList<int> headerBox
     setSelectionMode(ExtendedSelection);
     verticalHeader()->hide();
     setWordWrap(false);
+    // Tab leaves the list for its header's boxes and on, as in a dialog;
+    // the arrow keys move between cells.
+    setTabKeyNavigation(false);
 
     connect(&cells, &CellsProxy::boxClicked, this, [this](const QModelIndex &index, bool ticked) {
         if (!ticked)
