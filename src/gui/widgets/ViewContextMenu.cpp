@@ -11,6 +11,8 @@ ViewContextMenu::ViewContextMenu(QAbstractItemView &view)
     , m_menu(new QMenu(&view))
 {
     m_menu->setObjectName(view.objectName() + QStringLiteral("Menu"));
+    // A screen reader names the menu after the list it belongs to.
+    m_menu->setAccessibleName(view.accessibleName());
     m_view.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&m_view, &QWidget::customContextMenuRequested, this, &ViewContextMenu::openAt);
     // The Menu key reaches a widget as a context menu event on most

@@ -12,7 +12,7 @@ class QMenu;
 // The context menu of a list or tree: opened by a right click, by the Menu
 // key and by Shift+F10 at the current row. Its actions are added to the
 // view as well, so their shortcuts work while the view has the focus. The
-// view's model is set before the menu is made.
+// view's model, names and accessible name are set before the menu is made.
 class ViewContextMenu final : public QObject
 {
     Q_OBJECT
