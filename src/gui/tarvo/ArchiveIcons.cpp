@@ -1,10 +1,11 @@
 #include "tarvo/ArchiveIcons.h"
 
 #include <QApplication>
-#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
-#include <QPixmap>
 #include <QStyle>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,22 +19,29 @@ QIcon themed(const QString &name, QStyle::StandardPixmap fallback)
 }
 
 // The state's emblem on the lower right of the kind's icon, so a row shows
-// both at once.
-QIcon withEmblem(const QIcon &base, const QIcon &emblem)
+// both at once; drawn at whatever size the view asks for.
+class EmblemEngine final : public QIconEngine
 {
-    QIcon icon;
-    for (const int size : { 16, 24, 32 }) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        base.paint(&painter, 0, 0, size, size);
-        const int corner = size * 5 / 8;
-        emblem.paint(&painter, size - corner, size - corner, corner, corner);
-        painter.end();
-        icon.addPixmap(pixmap);
+public:
+    EmblemEngine(QIcon base, QIcon emblem)
+        : m_base(std::move(base))
+        , m_emblem(std::move(emblem))
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        m_base.paint(painter, rect, Qt::AlignCenter, mode, state);
+        const int corner = std::min(rect.width(), rect.height()) * 5 / 8;
+        m_emblem.paint(painter,
+            QRect(rect.right() + 1 - corner, rect.bottom() + 1 - corner, corner, corner),
+            Qt::AlignCenter, mode, state);
     }
-    return icon;
-}
+    QIconEngine *clone() const override { return new EmblemEngine(m_base, m_emblem); }
+
+private:
+    QIcon m_base;
+    QIcon m_emblem;
+};
 
 } // namespace
 
@@ -65,12 +73,7 @@ CellsProxy::Decoration Job(bool zip, ExtractionQueueModel::State state)
         word = u", failed"_s;
         break;
     }
-    // Composed once per kind and state: rows are painted often.
-    static QHash<int, QIcon> composed;
-    const int key = int(state) * 2 + (zip ? 1 : 0);
-    if (!composed.contains(key))
-        composed.insert(key, withEmblem(kind.icon, emblem));
-    return { composed.value(key), kind.description + word };
+    return { QIcon(new EmblemEngine(kind.icon, emblem)), kind.description + word };
 }
 
 CellsProxy::Decoration Folder()
