@@ -296,12 +296,20 @@ private Q_SLOTS:
         QVERIFY(view);
         CheckHeaderView *header = headerOf(view);
         bool tickedWhileAsked = false;
-        lists.prompts.whileOpen = [&] { tickedWhileAsked = header->isChecked(column); };
+        QString readWhileAsked;
+        lists.prompts.whileOpen = [&] {
+            tickedWhileAsked = header->isChecked(column);
+            readWhileAsked = header->accessibleDescription();
+        };
 
         tickHeader(view, column, byMouse);
 
         QTRY_COMPARE(lists.prompts.questions, QStringList { question });
         QVERIFY(tickedWhileAsked);
+        if (!byMouse)
+            QCOMPARE(readWhileAsked,
+                view->model()->headerData(column, Qt::Horizontal).toString()
+                    + u" check box, checked"_s);
         QVERIFY(!header->isChecked(column));
         QCOMPARE(view->model()->rowCount(), answer ? 0 : 2);
         const bool queued = answer && column == FoundArchivesModel::ExtractColumn;

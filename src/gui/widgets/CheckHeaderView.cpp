@@ -14,6 +14,17 @@ CheckHeaderView::CheckHeaderView(QList<int> checkSections, QWidget *parent)
     // Reachable with Tab, so Space can tick the box without a mouse.
     setFocusPolicy(Qt::TabFocus);
     setSectionsClickable(true);
+    connect(this, &QHeaderView::sectionCountChanged, this, &CheckHeaderView::describeFocusedBox);
+}
+
+void CheckHeaderView::describeFocusedBox()
+{
+    const int section = focusSection();
+    const QString label
+        = model() ? model()->headerData(section, orientation()).toString() : QString();
+    setAccessibleDescription(label
+        + (isChecked(section) ? QStringLiteral(" check box, checked")
+                              : QStringLiteral(" check box, not checked")));
 }
 
 void CheckHeaderView::setChecked(int section, bool checked)
@@ -24,6 +35,7 @@ void CheckHeaderView::setChecked(int section, bool checked)
         m_checked.append(section);
     else
         m_checked.removeAll(section);
+    describeFocusedBox();
     viewport()->update();
     Q_EMIT toggled(section, checked);
 }
@@ -124,6 +136,7 @@ void CheckHeaderView::keyPressEvent(QKeyEvent *event)
             = (event->key() == Qt::Key_Right) == (layoutDirection() == Qt::LeftToRight) ? 1 : -1;
         const int count = int(m_checkSections.size());
         m_focus = (m_focus + step + count) % count;
+        describeFocusedBox();
         viewport()->update();
         break;
     }

@@ -36,6 +36,8 @@ protected:
 
 private:
     QRect boxIn(const QRect &section) const;
+    // Tells screen readers which box Space ticks and whether it is ticked.
+    void describeFocusedBox();
     // The section with a box under position, or -1.
     int boxSectionAt(const QPoint &position) const;
 
