@@ -384,8 +384,10 @@ private Q_SLOTS:
             { Settings::ScreenCX.name, u"640"_s }, { Settings::ScreenCY.name, u"480"_s },
             { Settings::ScreenMaximized.name, maximised ? u"1"_s : u"0"_s } });
 
+        // The place is the frame's, the size the window's own.
         desk.window->showNormal();
-        desk.window->setGeometry(40, 50, 640, 480);
+        desk.window->resize(640, 480);
+        desk.window->move(40, 50);
         if (maximised)
             desk.window->showMaximized();
         desk.window->addDockWidget(Qt::RightDockWidgetArea, desk.dock(u"logDock"_s));
@@ -400,10 +402,12 @@ private Q_SLOTS:
         QVERIFY(desk.dock(u"foundDock"_s)->isHidden());
         QVERIFY(!desk.action(u"foundDockAction"_s)->isChecked());
         QCOMPARE(desk.window->isMaximized(), maximised);
-        if (!maximised)
-            QCOMPARE(desk.window->geometry(), QRect(40, 50, 640, 480));
-        else
-            QCOMPARE(desk.window->normalGeometry(), QRect(40, 50, 640, 480));
+        if (!maximised) {
+            QCOMPARE(desk.window->frameGeometry().topLeft(), QPoint(40, 50));
+            QCOMPARE(desk.window->size(), QSize(640, 480));
+        } else {
+            QCOMPARE(desk.window->normalGeometry().size(), QSize(640, 480));
+        }
     }
 
     // Where the window opens: the stored place, or maximised when it is
@@ -434,8 +438,10 @@ private Q_SLOTS:
         }
         desk.window->showPlaced();
         QCOMPARE(desk.window->isMaximized(), maximised);
-        if (!maximised)
-            QCOMPARE(desk.window->geometry(), QRect(40, 50, 640, 480));
+        if (!maximised) {
+            QCOMPARE(desk.window->frameGeometry().topLeft(), QPoint(40, 50));
+            QCOMPARE(desk.window->size(), QSize(640, 480));
+        }
     }
 
     void closeAsksAndKeepsTheQueue_data()

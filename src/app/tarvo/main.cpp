@@ -5,6 +5,12 @@
 #include "common/Version.h"
 #include "platform/TerminationSignals.h"
 
+#ifdef TARVO_WITH_GUI
+#include "tarvo/DesktopTarvo.h"
+
+#include <QApplication>
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -12,10 +18,29 @@
 
 using namespace Qt::StringLiterals;
 
-int main(int argc, char *argv[])
+namespace {
+
+#ifdef TARVO_WITH_GUI
+// The window needs a display (or a platform named for Qt, as tests name
+// the offscreen one); without one, or when told, Tarvo runs headless.
+bool WantsWindow(int argc, char *argv[])
 {
-    TerminationSignals::IgnoreClosedOutput();
-    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "--headless" || argument == "--list" || argument == "--help"
+            || argument == "--version")
+            return false;
+    }
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+        || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+#endif
+
+// Runs inside the application object main() chose.
+int runTarvo(bool window)
+{
     QCoreApplication::setApplicationName(u"Tarvo"_s);
     QCoreApplication::setApplicationVersion(ProgramVersion());
 
@@ -38,7 +63,26 @@ int main(int argc, char *argv[])
         std::printf("tarvo %s\n", qUtf8Printable(ProgramVersion()));
         return 0;
     }
-    // The desktop front end is chosen here when a display is there and
-    // --headless is not given.
+#ifdef TARVO_WITH_GUI
+    if (window)
+        return DesktopTarvo(TarvoUsage::engineOptions(arguments)).run();
+#else
+    Q_UNUSED(window)
+#endif
     return HeadlessTarvo(TarvoUsage::engineOptions(arguments), TarvoUsage::stays(arguments)).run();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TerminationSignals::IgnoreClosedOutput();
+#ifdef TARVO_WITH_GUI
+    if (WantsWindow(argc, argv)) {
+        QApplication app(argc, argv);
+        return runTarvo(true);
+    }
+#endif
+    QCoreApplication app(argc, argv);
+    return runTarvo(false);
 }

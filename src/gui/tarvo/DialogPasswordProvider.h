@@ -16,6 +16,8 @@ class DialogPasswordProvider final : public PasswordProvider
 public:
     // Made on the main thread; the window outlives the jobs that ask.
     explicit DialogPasswordProvider(QWidget *window);
+    // The window that owns the dialogs from now on; main thread only.
+    void setWindow(QWidget *window) { m_window = window; }
 
     std::optional<QString> askPassword(
         const QString &archive, const std::atomic<bool> &abort) override;

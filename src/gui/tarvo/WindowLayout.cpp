@@ -27,12 +27,14 @@ void WindowLayout::save(const QMainWindow &window) const
         QSettings settings(m_settings.filePath(), QSettings::IniFormat);
         settings.setValue(DocksKey, window.saveState());
     }
-    // The place and size it has when it is not maximised.
+    // The place and size it has when it is not maximised; the place is the
+    // frame's, so the title bar comes back on screen too.
     const QRect placed = window.isMaximized() || window.isMinimized() || window.isFullScreen()
         ? window.normalGeometry()
         : window.geometry();
-    Settings::ScreenX.write(m_settings, placed.x());
-    Settings::ScreenY.write(m_settings, placed.y());
+    const QPoint frame = window.geometry().topLeft() - window.frameGeometry().topLeft();
+    Settings::ScreenX.write(m_settings, placed.x() - frame.x());
+    Settings::ScreenY.write(m_settings, placed.y() - frame.y());
     Settings::ScreenCX.write(m_settings, placed.width());
     Settings::ScreenCY.write(m_settings, placed.height());
     Settings::ScreenMaximized.write(m_settings, window.isMaximized() ? 1 : 0);
@@ -61,7 +63,8 @@ void WindowLayout::showPlaced(QMainWindow &window) const
         window.showMaximized();
         return;
     }
-    window.setGeometry(placed);
+    window.resize(placed.size());
+    window.move(placed.topLeft());
     if (Settings::ScreenMaximized.read(m_settings) == 1)
         window.showMaximized();
     else

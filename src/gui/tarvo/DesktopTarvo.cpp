@@ -1,0 +1,78 @@
+#include "tarvo/DesktopTarvo.h"
+
+#include "common/LogFile.h"
+#include "extract/ExtractionQueue.h"
+#include "platform/TerminationSignals.h"
+#include "tarvo/CExtract.h"
+#include "tarvo/CFileBrowser.h"
+#include "tarvo/CFound.h"
+#include "tarvo/CLog.h"
+#include "tarvo/CMainFrame.h"
+#include "tarvo/CQueueSelectDlg.h"
+#include "tarvo/CScan.h"
+#include "tarvo/DialogPasswordProvider.h"
+#include "tarvo/MainWindowRelay.h"
+#include "widgets/DialogPrompts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+DesktopTarvo::DesktopTarvo(TarvoEngine::Options options)
+    : m_options(std::move(options))
+{ }
+
+int DesktopTarvo::run()
+{
+    const bool toTray = m_options.toTray;
+    TarvoEngine engine(std::move(m_options));
+    if (const std::optional<TarvoEngine::LaterStart> later = engine.becomeFirst()) {
+        if (!later->error.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(later->error));
+            QMessageBox::critical(nullptr, u"Tarvo"_s, later->error);
+        }
+        return later->status;
+    }
+
+    // The window owns the panes; the log pane is the engine's log sink, so
+    // the window lives until the engine has finished.
+    auto *log = new CLog(LogFile::instance());
+    DialogPrompts prompts;
+    MainWindowRelay window;
+    DialogPasswordProvider passwords(nullptr);
+    engine.attach({ *log, prompts, &passwords, window, TarvoEngine::Finds::ToFoundList });
+
+    ConfirmedCommands &commands = engine.commands();
+    CMainFrame frame(engine, *log, prompts,
+        { new CScan(engine.scans(), commands), new CFound(engine.foundList(), commands, prompts),
+            new CFileBrowser(commands), log, new CExtract(engine.queue(), commands) });
+    frame.setWindowTitle(u"Tarvo - - ::[ Automated unpacking ]:: - -"_s);
+    window.setTarget(&frame);
+    prompts.setWindow(&frame);
+    passwords.setWindow(&frame);
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&frame, &CMainFrame::closing, qApp, &QCoreApplication::quit);
+    QObject::connect(&frame, &CMainFrame::loadQueueRequested, &frame, [&] {
+        CQueueSelectDlg::ShowQueueSelection(
+            engine.queueFiles(), engine.settings(), prompts, &frame);
+    });
+    TerminationSignals termination;
+    bool terminated = false;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, [&terminated] {
+        terminated = true;
+        QCoreApplication::quit();
+    });
+
+    CQueueSelectDlg::ShowAtStartup(engine.queueFiles(), engine.settings(), prompts, &frame);
+    engine.start();
+    if (!toTray)
+        frame.showPlaced();
+
+    QApplication::exec();
+    return engine.finish(terminated);
+}
