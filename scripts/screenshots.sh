@@ -40,6 +40,12 @@ shot() {
   echo "saved $out/$name.png"
 }
 
+# The dialogs and the panes, as the window tests draw them.
+for test in tst_dialogs tst_mainframe tst_panes tst_logpane; do
+  TARVO_GRAB_DIR=$out QT_QPA_PLATFORM=offscreen "$build/bin/$test" >/dev/null 2>&1 ||
+    echo "screenshots: $test failed" >&2
+done
+
 "$build/bin/tarvo" "/ADDDIR:$home/Downloads" &
 tarvo_pid=$!
 shot main-window

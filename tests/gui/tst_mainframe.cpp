@@ -1,3 +1,4 @@
+#include "Grab.h"
 #include "RecordingLogSink.h"
 #include "ScriptedPrompts.h"
 #include "SilentPasswordProvider.h"
@@ -554,6 +555,7 @@ private Q_SLOTS:
         const QStringList parts = ProgramVersion().split(u'.');
         QCOMPARE(about->findChild<QLabel *>(u"aboutVersion"_s)->text(), parts.mid(0, 3).join(u'.'));
         QCOMPARE(about->findChild<QLabel *>(u"aboutBuild"_s)->text(), u"Build: "_s + parts.last());
+        grabIfAsked(*about, u"about"_s);
         about->accept();
     }
 };

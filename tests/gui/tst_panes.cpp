@@ -1,3 +1,4 @@
+#include "Grab.h"
 #include "NoCleanup.h"
 #include "QuietWindow.h"
 #include "RecordingLogSink.h"
@@ -177,16 +178,13 @@ QImage imageOf(const QIcon &icon)
     return icon.pixmap(16).toImage();
 }
 
-// Saves what a pane looks like when TARVO_SCREENSHOT_DIR names a folder.
+// Shows a pane at a pane's size and saves what it looks like when asked.
 void grab(QWidget &pane, const QString &name)
 {
     pane.resize(760, 200);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
-    const QPixmap shot = pane.grab();
-    QVERIFY(!shot.isNull());
-    if (const QString dir = qEnvironmentVariable("TARVO_SCREENSHOT_DIR"); !dir.isEmpty())
-        QVERIFY(shot.save(QDir(dir).filePath(name + u".png"_s)));
+    grabIfAsked(pane, name);
 }
 
 } // namespace
@@ -745,7 +743,7 @@ private Q_SLOTS:
     }
 
     // What each pane looks like with a few rows (saved for a person to
-    // look at when TARVO_SCREENSHOT_DIR is set).
+    // look at when TARVO_GRAB_DIR is set).
     void panesWithSampleRows()
     {
         const QTemporaryDir dir;
