@@ -258,6 +258,9 @@ void CMainFrame::buildToolbar()
     m_toolbar->addSeparator();
     m_toolbar->addAction(m_actions->updateCheck);
     m_toolbar->addAction(m_actions->about);
+    // Qt's button for the commands that do not fit has no name of its own.
+    if (auto *more = m_toolbar->findChild<QWidget *>(u"qt_toolbar_ext_button"_s))
+        more->setAccessibleName(u"More toolbar commands"_s);
 
     QAction *toolbarItem = addCommand(*m_actions->showMenu, u"Toolbar"_s, u"toolbarAction"_s);
     toolbarItem->setCheckable(true);
