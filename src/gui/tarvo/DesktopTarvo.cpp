@@ -47,9 +47,12 @@ int DesktopTarvo::run()
     engine.attach({ *log, prompts, &passwords, window, TarvoEngine::Finds::ToFoundList });
 
     ConfirmedCommands &commands = engine.commands();
+    auto *browser = new CFileBrowser(commands);
+    QObject::connect(browser, &CFileBrowser::problem, browser,
+        [log](const QString &text) { log->AddError(text); });
     CMainFrame frame(engine, *log, prompts,
         { new CScan(engine.scans(), commands), new CFound(engine.foundList(), commands, prompts),
-            new CFileBrowser(commands), log, new CExtract(engine.queue(), commands) });
+            browser, log, new CExtract(engine.queue(), commands) });
     frame.setWindowTitle(u"Tarvo - - ::[ Automated unpacking ]:: - -"_s);
     window.setTarget(&frame);
     prompts.setWindow(&frame);
