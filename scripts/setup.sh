@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   # A private desktop for the desktop tests and screenshots (scripts/xsession.sh).
   xvfb xauth openbox trayer dbus-daemon x11-utils x11-apps imagemagick at-spi2-core
+  # Checks the autostart entry the options write.
+  desktop-file-utils
 )
 
 missing=()

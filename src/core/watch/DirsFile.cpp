@@ -1,5 +1,6 @@
 #include "watch/DirsFile.h"
 
+#include "common/LeadingNumber.h"
 #include "platform/XdgPaths.h"
 #include "watch/LineReader.h"
 #include "watch/ReplaceFile.h"
@@ -9,37 +10,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <climits>
-
 using namespace Qt::StringLiterals;
 
 namespace {
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// C atoi: leading blanks, a sign, digits, anything after them ignored;
-// text that starts otherwise reads as 0. Out of range clamps.
-int atoiClamped(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    constexpr qint64 Limit = qint64(INT_MAX) + 1;
-    qint64 value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min(value * 10 + (text[i] - '0'), Limit);
-    if (negative)
-        return int(-value);
-    return int(std::min(value, qint64(INT_MAX)));
-}
 
 // Invalid bytes become replacement characters; a BOM stays, as any
 // character of a path does.
