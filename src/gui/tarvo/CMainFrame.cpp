@@ -149,7 +149,6 @@ void CMainFrame::buildMenus()
     connect(addCommand(*file, u"&Minimize to tray"_s, u"minimizeToTrayAction"_s),
         &QAction::triggered, this, &CMainFrame::minimizeToTray);
     actions.settings = addCommand(*file, u"S&ettings"_s, u"settingsAction"_s);
-    actions.settings->setEnabled(false);
     connect(actions.settings, &QAction::triggered, this, &CMainFrame::settingsRequested);
     file->addSeparator();
     QAction *exit = addCommand(*file, u"E&xit"_s, u"exitAction"_s);

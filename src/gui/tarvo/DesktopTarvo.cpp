@@ -10,12 +10,14 @@
 #include "tarvo/CMainFrame.h"
 #include "tarvo/CQueueSelectDlg.h"
 #include "tarvo/CScan.h"
+#include "tarvo/CSettingsDlg.h"
 #include "tarvo/DialogPasswordProvider.h"
 #include "tarvo/MainWindowRelay.h"
 #include "widgets/DialogPrompts.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include <cstdio>
 #include <memory>
@@ -63,6 +65,20 @@ int DesktopTarvo::run()
     QObject::connect(&frame, &CMainFrame::loadQueueRequested, &frame, [&] {
         CQueueSelectDlg::ShowQueueSelection(
             engine.queueFiles(), engine.settings(), prompts, &frame);
+    });
+    // One settings page at a time; the tray menu can ask again while it is open.
+    QPointer<CSettingsDlg> settingsPage;
+    QObject::connect(&frame, &CMainFrame::settingsRequested, &frame, [&] {
+        if (settingsPage) {
+            settingsPage->raise();
+            settingsPage->activateWindow();
+            return;
+        }
+        DialogPrompts pagePrompts;
+        CSettingsDlg page(engine.settings(), *log, pagePrompts, &frame);
+        pagePrompts.setWindow(&page);
+        settingsPage = &page;
+        page.exec();
     });
     TerminationSignals termination;
     bool terminated = false;
