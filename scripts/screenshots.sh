@@ -41,7 +41,7 @@ shot() {
 }
 
 # The dialogs and the panes, as the window tests draw them.
-for test in tst_dialogs tst_mainframe tst_panes tst_logpane; do
+for test in tst_dialogs tst_mainframe tst_panes tst_logpane tst_settingsdlg; do
   TARVO_GRAB_DIR=$out QT_QPA_PLATFORM=offscreen "$build/bin/$test" >/dev/null 2>&1 ||
     echo "screenshots: $test failed" >&2
 done

@@ -532,6 +532,17 @@ private Q_SLOTS:
                           "everywhere in Explorer's browser"_s });
     }
 
+    void settingsFromTheMenuAndTheTray()
+    {
+        Desk desk;
+        QSignalSpy requested(desk.window.get(), &CMainFrame::settingsRequested);
+        for (const QString &name : { u"settingsAction"_s, u"traySettingsAction"_s }) {
+            QVERIFY2(desk.action(name)->isEnabled(), qPrintable(name));
+            desk.action(name)->trigger();
+        }
+        QCOMPARE(requested.size(), 2);
+    }
+
     void queueFileCommands()
     {
         Desk desk;

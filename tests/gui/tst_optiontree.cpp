@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -104,11 +105,17 @@ private Q_SLOTS:
         QCOMPARE(m_tree->value(u"level"_s), 2);
 
         // A mouse click on the box does the same.
-        QTreeWidgetItem *row = m_tree->row(u"clean"_s);
-        const QRect rect = m_tree->visualItemRect(row);
-        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
-            QPoint(rect.left() + m_tree->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 2,
-                rect.center().y()));
+        const QModelIndex general = m_tree->model()->index(0, 0);
+        const QModelIndex clean = m_tree->model()->index(0, 0, general);
+        QCOMPARE(clean.data().toString(), u"Clean up"_s);
+        QStyleOptionViewItem box;
+        box.initFrom(m_tree.get());
+        box.rect = m_tree->visualRect(clean);
+        box.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        box.text = clean.data().toString();
+        const QRect indicator = m_tree->style()->subElementRect(
+            QStyle::SE_ItemViewItemCheckIndicator, &box, m_tree.get());
+        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, indicator.center());
         QCOMPARE(m_tree->value(u"clean"_s), 0);
         QCOMPARE(edited.count(), 4);
     }

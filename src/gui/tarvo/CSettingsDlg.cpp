@@ -87,7 +87,7 @@ CSettingsDlg::CSettingsDlg(
     layout->addWidget(m_tree, 1);
     layout->addLayout(buttons);
     setSizeGripEnabled(true);
-    resize(520, 560);
+    resize(640, 600);
 
     connect(m_tree, &OptionTree::edited, this, [this] { setChanged(true); });
     connect(m_defaults, &QPushButton::clicked, this, &CSettingsDlg::SetDefaults);
@@ -135,17 +135,16 @@ void CSettingsDlg::LoadPage()
     group(FoundGroup, tr("Found"));
     check(ArcInfo, tr("Get archive info when added"), FoundGroup);
     check(ClearFound, tr("Clear found before each search"), FoundGroup);
-    check(IgnoreFound, tr("Ignore found and autoadd every archive found to extraction"),
-        FoundGroup);
+    check(
+        IgnoreFound, tr("Ignore found and autoadd every archive found to extraction"), FoundGroup);
 
     group(ExtractGroup, tr("Extract"));
     check(Flash, tr("Flash when list is finished extracted"), ExtractGroup);
     check(ToFront, tr("Bring to front when list is finished extracted"), ExtractGroup);
-    check(AddArchivesInArchives,
-        tr("Add archives found while extracting to the queue automaticly"), ExtractGroup);
+    check(AddArchivesInArchives, tr("Add archives found while extracting to the queue automaticly"),
+        ExtractGroup);
     group(CleanupGroup, tr("Cleanup"), ExtractGroup);
-    check(Recycle,
-        tr("Use Recyle bin (ATTENTION: Recycle bin has to be enabled for the drive!)"),
+    check(Recycle, tr("Use Recyle bin (ATTENTION: Recycle bin has to be enabled for the drive!)"),
         CleanupGroup);
     check(CleanArchive, tr("Cleanup archive files after extraction"), CleanupGroup);
     check(CleanByFilter, tr("Cleanup by a given list"), CleanupGroup);

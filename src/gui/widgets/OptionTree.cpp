@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -34,8 +35,9 @@ OptionTree::OptionTree(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setItemDelegate(new ChoiceDelegate(this));
-    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->setStretchLastSection(true);
+    setColumnWidth(0, 0);
     connect(this, &QTreeWidget::itemChanged, this, &OptionTree::rowChanged);
 }
 
@@ -46,11 +48,17 @@ QTreeWidgetItem *OptionTree::addRow(
     auto *item = above ? new QTreeWidgetItem(above) : new QTreeWidgetItem(this);
     const QScopedValueRollback quiet(m_quiet, true);
     item->setText(0, label);
+    item->setToolTip(0, label); // a long label may be cut off at the tree's edge
     item->setData(0, KindRole, int(kind));
     item->setData(0, KeyRole, key);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     if (!key.isEmpty())
         m_rows.insert(key, item);
+    // Rows without an editor give their label the whole width.
+    if (kind == Kind::Text || kind == Kind::Number)
+        fitLabel(item);
+    else
+        item->setFirstColumnSpanned(true);
     return item;
 }
 
@@ -81,6 +89,7 @@ void OptionTree::addRadioGroup(const QString &key, const QString &label, const Q
         choice->setData(0, Qt::AccessibleDescriptionRole, tr("Choice of %1").arg(label));
         choice->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         choice->setCheckState(0, Qt::Unchecked);
+        choice->setFirstColumnSpanned(true);
     }
     setValue(key, chosen);
 }
@@ -90,6 +99,7 @@ void OptionTree::addText(
 {
     QTreeWidgetItem *item = addRow(Kind::Text, key, label, parent);
     auto *editor = new QLineEdit(text);
+    editor->setCursorPosition(0); // a long list shows its beginning
     connect(editor, &QLineEdit::textEdited, this, &OptionTree::edited);
     placeEditor(item, editor, label);
 }
@@ -104,12 +114,25 @@ void OptionTree::addNumber(const QString &key, const QString &label, const QStri
     placeEditor(item, editor, label);
 }
 
+// The first column is as wide as the widest label that has an editor
+// beside it, so every editor starts in one line.
+void OptionTree::fitLabel(QTreeWidgetItem *item)
+{
+    int depth = 1;
+    for (QTreeWidgetItem *above = item->parent(); above; above = above->parent())
+        ++depth;
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 8;
+    const int width
+        = depth * indentation() + fontMetrics().horizontalAdvance(item->text(0)) + margin;
+    if (width > columnWidth(0))
+        setColumnWidth(0, width);
+}
+
 // The editor stands beside its label, is read out with it, and comes after
 // the editors above it when Tab walks the tree.
 void OptionTree::placeEditor(QTreeWidgetItem *item, QWidget *editor, const QString &label)
 {
-    const QString key = item->data(0, KeyRole).toString();
-    editor->setObjectName(key);
+    editor->setObjectName(key(item));
     editor->setAccessibleName(spokenLabel(label));
     editor->installEventFilter(this);
     setItemWidget(item, 1, editor);
@@ -125,6 +148,11 @@ QTreeWidgetItem *OptionTree::row(const QString &key) const
 OptionTree::Kind OptionTree::kind(const QTreeWidgetItem *row) const
 {
     return Kind(row->data(0, KindRole).toInt());
+}
+
+QString OptionTree::key(const QTreeWidgetItem *row) const
+{
+    return row->data(0, KeyRole).toString();
 }
 
 QWidget *OptionTree::editor(const QString &key) const
@@ -175,9 +203,10 @@ QString OptionTree::text(const QString &key) const
 void OptionTree::setText(const QString &key, const QString &text)
 {
     QWidget *widget = editor(key);
-    if (auto *line = qobject_cast<QLineEdit *>(widget))
+    if (auto *line = qobject_cast<QLineEdit *>(widget)) {
         line->setText(text);
-    else if (auto *number = qobject_cast<NumberEdit *>(widget))
+        line->setCursorPosition(0);
+    } else if (auto *number = qobject_cast<NumberEdit *>(widget))
         number->setText(text);
 }
 
@@ -193,6 +222,7 @@ void OptionTree::removeAllRows()
     m_rows.clear();
     m_lastEditor = nullptr;
     clear();
+    setColumnWidth(0, 0);
 }
 
 QPoint OptionTree::scrollPosition() const

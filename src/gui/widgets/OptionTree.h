@@ -44,6 +44,7 @@ public:
 
     QTreeWidgetItem *row(const QString &key) const;
     Kind kind(const QTreeWidgetItem *row) const;
+    QString key(const QTreeWidgetItem *row) const;
     QWidget *editor(const QString &key) const;
     void expandRow(const QString &key);
     void removeAllRows();
@@ -62,6 +63,7 @@ protected:
 private:
     QTreeWidgetItem *addRow(
         Kind kind, const QString &key, const QString &label, const QString &parent);
+    void fitLabel(QTreeWidgetItem *item);
     void placeEditor(QTreeWidgetItem *item, QWidget *editor, const QString &label);
     void rowChanged(QTreeWidgetItem *item, int column);
     void chooseOnly(QTreeWidgetItem *choice);
