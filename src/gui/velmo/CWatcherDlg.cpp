@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "watch/WatcherController.h"
 #include "widgets/AboutBox.h"
+#include "widgets/CheckHeaderView.h"
 #include "widgets/CheckListView.h"
 #include "widgets/ProgressDelegate.h"
 #include "widgets/Prompts.h"
@@ -135,6 +136,8 @@ QWidget *CWatcherDlg::buildControls()
     m_view = new CheckListView(m_cells, WatchListModel::IdRole, {}, controls);
     m_view->setObjectName(u"watchView"_s);
     m_view->setAccessibleName(u"Watched directories"_s);
+    m_view->checkHeader().setObjectName(u"watchHeader"_s);
+    m_view->checkHeader().setAccessibleName(u"Columns of the watched directories"_s);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_cells.setCheckColumns({ WatchListModel::IncludeColumn });
     m_cells.setUntrustedColumns(
@@ -179,8 +182,10 @@ QWidget *CWatcherDlg::buildControls()
     auto *fields = new QGridLayout;
     fields->addWidget(
         labelFor(*m_postExecution, u"P&ost execution:"_s, u"postExecutionLabel"_s), 0, 0);
-    fields->addWidget(m_postExecution, 0, 1, 1, 3);
-    fields->addWidget(choose, 0, 4);
+    auto *postExecutionRow = new QHBoxLayout;
+    postExecutionRow->addWidget(m_postExecution, 1);
+    postExecutionRow->addWidget(choose);
+    fields->addLayout(postExecutionRow, 0, 1, 1, 4);
     fields->addWidget(labelFor(*m_countdown, u"Next rescan:"_s, u"countdownLabel"_s), 1, 0);
     fields->addWidget(m_countdown, 1, 1);
     fields->addWidget(pause, 1, 2);
