@@ -275,7 +275,7 @@ private Q_SLOTS:
         Desk desk;
         Settings::ConfirmationLevel.write(desk.settings, level);
         desk.watch(1);
-        desk.open();
+        desk.open(false);
         desk.window->show();
         QSignalSpy closing(desk.window.get(), &CWatcherDlg::closing);
         desk.prompts.answer = answer;
@@ -287,6 +287,8 @@ private Q_SLOTS:
         QTest::keyClick(desk.window.get(), Qt::Key_Return);
         QVERIFY(desk.prompts.questions.isEmpty());
         QCOMPARE(closing.size(), 0);
+        // Nothing waits from here on, so the pass still runs when asked to end.
+        desk.controller->start();
         if (how == u"escape"_s)
             QTest::keyClick(desk.window.get(), Qt::Key_Escape);
         else if (how.endsWith(u"Action"_s))
