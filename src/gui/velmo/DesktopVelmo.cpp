@@ -56,11 +56,14 @@ int DesktopVelmo::run()
             Qt::QueuedConnection);
     });
 
+    // Ending leaves every event loop, also that of a dialog still open, and
+    // asks no window first: the user has answered already, or a signal
+    // asked for the end.
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&window, &CWatcherDlg::closing, qApp, &QCoreApplication::quit);
+    const auto end = [] { QCoreApplication::exit(0); };
+    QObject::connect(&window, &CWatcherDlg::closing, qApp, end);
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp,
-        [] { QCoreApplication::quit(); });
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, qApp, end);
 
     engine.start();
     if (Settings::HideToTray.read(engine.settings()) == 1)
