@@ -91,7 +91,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.copyFixtures(u"sfv/set1"_s, u"in/Show"_s));
         QVERIFY(m_home.write(u"config/Tarvo/dirs.cfg"_s, watchLines({ u"in"_s, u"out"_s })));
-        QVERIFY(m_home.writeSettings("ConfirmationLevel=1\n"));
+        QVERIFY(m_home.writeSettings("ConfirmationLevel=1\nHideToTray=1\n"));
 
         QProcess velmo;
         velmo.setProcessChannelMode(QProcess::MergedChannels);
@@ -102,6 +102,9 @@ private Q_SLOTS:
         // The first pass runs at once; the Tarvo it starts has a window.
         QByteArray shown;
         QTRY_VERIFY_WITH_TIMEOUT((shown += velmo.readAll()).contains("Tarvo started: "), 30000);
+        // The offscreen platform has no notification area to hide in.
+        QVERIFY2(shown.contains("The desktop has no notification area: Velmo is minimised"),
+            shown.constData());
         const QByteArray started = shown.mid(shown.indexOf("Tarvo started: "));
         QVERIFY2(!started.left(started.indexOf('\n')).contains("--headless"), started.constData());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path(u"out/Show/movie.bin"_s)), 60000);
