@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Saves PNGs of Tarvo's main window and its dialogs, started on a private
-# desktop with sample archives from tests/data, into a folder.
+# Saves PNGs of Tarvo's main window and its dialogs, and of Velmo's window,
+# started on a private desktop with sample archives from tests/data, into a
+# folder.
 #   scripts/screenshots.sh [folder, default screenshots] [build folder, default build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ fi
 
 # A home of its own: no settings, queues or instance of the user's.
 home=$(mktemp -d)
-trap 'kill "${tarvo_pid:-0}" 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill "${tarvo_pid:-0}" "${velmo_pid:-0}" 2>/dev/null || true; rm -rf "$home"' EXIT
 export HOME=$home XDG_CONFIG_HOME=$home/config XDG_STATE_HOME=$home/state \
   XDG_RUNTIME_DIR=$home/runtime
 mkdir -p "$XDG_RUNTIME_DIR" "$home/Downloads/Movie" "$home/Downloads/Show" "$home/Downloads/Docs"
@@ -41,7 +42,7 @@ shot() {
 }
 
 # The dialogs and the panes, as the window tests draw them.
-for test in tst_dialogs tst_mainframe tst_panes tst_logpane tst_settingsdlg; do
+for test in tst_dialogs tst_mainframe tst_panes tst_logpane tst_settingsdlg tst_watcherdlg; do
   TARVO_GRAB_DIR=$out QT_QPA_PLATFORM=offscreen "$build/bin/$test" >/dev/null 2>&1 ||
     echo "screenshots: $test failed" >&2
 done
@@ -53,3 +54,11 @@ shot main-window
 shot main-window-extracted
 kill "$tarvo_pid"
 wait "$tarvo_pid" || true
+
+# Velmo watching the sample downloads, after its first pass.
+printf '1\r\n%s\r\n%s\r\n' "$home/Downloads" "$home/out" >"$XDG_CONFIG_HOME/Tarvo/dirs.cfg"
+"$build/bin/velmo" &
+velmo_pid=$!
+shot velmo-desktop
+kill "$velmo_pid"
+wait "$velmo_pid" || true

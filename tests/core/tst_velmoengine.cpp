@@ -312,6 +312,37 @@ private Q_SLOTS:
         QCOMPARE(engine->finish(), 0);
     }
 
+    // A desktop asks for the destination of a folder that came without
+    // one, from the command line or from a later start; a folder with its
+    // destination is added without asking.
+    void frontEndAsksForMissingDestinations()
+    {
+        watchIn();
+        RecordingLogSink log;
+        auto first = makeEngine({ u"/ADDDIR:own"_s }, log);
+        QStringList asked;
+        first->setDestinationAsker([&](const QString &source) { asked << source; });
+        QVERIFY(first->becomeFirstOrHandOver().watch);
+        first->start();
+        QCOMPARE(asked, placed({ u"@/own"_s }));
+
+        for (const QStringList &arguments :
+            { QStringList { u"/ADDDIR:later"_s }, QStringList { u"--add-dir"_s, u"late"_s },
+                QStringList { u"/ADDDIR:new"_s, u"/DESTINATION:out"_s } }) {
+            std::unique_ptr<QThread> second(QThread::create([&] {
+                RecordingLogSink secondLog;
+                makeEngine(arguments, secondLog)->becomeFirstOrHandOver();
+            }));
+            second->start();
+            QTRY_VERIFY(second->isFinished());
+        }
+        QCOMPARE(asked, placed({ u"@/own"_s, u"@/later"_s, u"@/late"_s }));
+        QCOMPARE(watchedSources(), placed({ u"@/in"_s, u"@/new"_s }));
+        QVERIFY2(!texts(log).join(u'\n').contains(u"No destination"_s),
+            qPrintable(texts(log).join(u'\n')));
+        QCOMPARE(first->finish(), 0);
+    }
+
     // With --once the pass is the whole run: a set that could not be
     // checked makes it a failure, one that is merely incomplete does not.
     void onceEndsWithThePassResult_data()

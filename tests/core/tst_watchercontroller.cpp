@@ -1,3 +1,4 @@
+#include "ManualTicker.h"
 #include "RecordingStarter.h"
 #include "common/Settings.h"
 #include "common/SettingsStore.h"
@@ -17,29 +18,6 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The countdown's second, ticked by the test; like a timer it does not
-// tick while stopped.
-class ManualTicker final : public CountdownTicker
-{
-public:
-    void start() override { m_active = true; }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-
-    void second()
-    {
-        if (m_active)
-            tick();
-    }
-
-private:
-    bool m_active = false;
-};
-
-} // namespace
 
 class TestWatcherController : public QObject
 {

@@ -8,9 +8,9 @@
 #include "engine/TarvoEngine.h"
 #include "extract/ExtractionQueue.h"
 #include "platform/XdgPaths.h"
-#include "tarvo/AboutTarvo.h"
 #include "tarvo/CMainFrame.h"
 #include "tarvo/MainWindowRelay.h"
+#include "widgets/AboutBox.h"
 #include "widgets/TrayIcon.h"
 
 #include <QAction>
@@ -560,7 +560,7 @@ private Q_SLOTS:
         Desk desk;
         desk.window->show();
         desk.action(u"aboutAction"_s)->trigger();
-        auto *about = desk.window->findChild<AboutTarvo *>();
+        auto *about = desk.window->findChild<AboutBox *>();
         QVERIFY(about);
         QTRY_VERIFY(about->isVisible());
         const QStringList parts = ProgramVersion().split(u'.');

@@ -9,6 +9,12 @@
 #include "watch/VelmoCommandLine.h"
 #include "watch/WatcherCommands.h"
 
+#ifdef VELMO_WITH_GUI
+#include "velmo/DesktopVelmo.h"
+
+#include <QApplication>
+#endif
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -76,12 +82,28 @@ QString crashSubject()
     return u"Velmo CrashReport v"_s + ProgramVersion().split(u'.').join(u", "_s);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+#ifdef VELMO_WITH_GUI
+// The window needs a display (or a platform named for Qt, as tests name
+// the offscreen one); without one, when told, or for what only prints or
+// runs one pass, Velmo runs without it.
+bool WantsWindow(int argc, char *argv[])
 {
-    TerminationSignals::IgnoreClosedOutput();
-    QCoreApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView argument(argv[i]);
+        if (argument == "--")
+            break;
+        if (argument == "--headless" || argument == "--once" || argument == "--help"
+            || argument == "--version" || argument == "--list-watches")
+            return false;
+    }
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+        || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+}
+#endif
+
+// Runs inside the application object main() chose.
+int runVelmo(bool window)
+{
     QCoreApplication::setApplicationName(u"Velmo"_s);
     QCoreApplication::setApplicationVersion(ProgramVersion());
 
@@ -104,7 +126,26 @@ int main(int argc, char *argv[])
         std::fwrite(list.constData(), 1, size_t(list.size()), stdout);
         return 0;
     }
-    // The desktop front end, once there is one, is chosen here when a display
-    // is set and --headless is not given.
+#ifdef VELMO_WITH_GUI
+    if (window)
+        return DesktopVelmo(std::move(commandLine)).run();
+#else
+    Q_UNUSED(window)
+#endif
     return HeadlessVelmo(std::move(commandLine)).run();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    TerminationSignals::IgnoreClosedOutput();
+#ifdef VELMO_WITH_GUI
+    if (WantsWindow(argc, argv)) {
+        QApplication app(argc, argv);
+        return runVelmo(true);
+    }
+#endif
+    QCoreApplication app(argc, argv);
+    return runVelmo(false);
 }

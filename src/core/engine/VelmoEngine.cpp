@@ -37,9 +37,7 @@ VelmoEngine::VelmoEngine(VelmoCommandLine commandLine, Places places, LogSink &l
           m_settings, *m_starter, m_places.dirsFile, m_places.velmoDir, headless }))
 {
     connect(&m_instance, &SingleInstance::argumentsReceived, this,
-        [this](const QStringList &arguments) {
-            WatcherCommands::Apply(ParseWatcherCommand(arguments), *m_controller, m_log);
-        });
+        [this](const QStringList &arguments) { apply(ParseWatcherCommand(arguments)); });
     connect(
         m_controller.get(), &WatcherController::setFailed, this, [this] { m_setFailed = true; });
     connect(m_controller.get(), &WatcherController::passEnded, this, [this](int result) {
@@ -113,10 +111,19 @@ void VelmoEngine::start()
             u"Later starts cannot hand over their command: "_s + m_instance.listenError());
     m_controller->LoadDirs();
     for (const CommandRequest &request : std::as_const(m_commandLine.arguments.requests))
-        WatcherCommands::Apply(WatcherCommandFor(request), *m_controller, m_log);
+        apply(WatcherCommandFor(request));
     if (m_controller->list().isEmpty())
         m_log.AddInformation(WatcherCommands::NothingWatched());
     m_controller->start();
+}
+
+void VelmoEngine::apply(const WatcherCommand &command)
+{
+    if (command.kind == WatcherCommand::Kind::AddWatch && command.destination.isEmpty()
+        && m_askDestination)
+        m_askDestination(command.source);
+    else
+        WatcherCommands::Apply(command, *m_controller, m_log);
 }
 
 int VelmoEngine::finish()

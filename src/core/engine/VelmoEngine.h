@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class LogSink;
@@ -65,7 +66,14 @@ public:
     int finish();
 
     WatcherController &controller() { return *m_controller; }
+    const SettingsStore &settings() const { return m_settings; }
     bool once() const;
+
+    // Asks the user for the destination of a folder to watch that came
+    // without one (a desktop's "/ADDDIR:"); without it the log says how to
+    // add the folder. Set before start().
+    using DestinationAsker = std::function<void(const QString &source)>;
+    void setDestinationAsker(DestinationAsker asker) { m_askDestination = std::move(asker); }
 
 Q_SIGNALS:
     // With --once: the one pass has ended, the front end ends its event loop.
@@ -74,6 +82,7 @@ Q_SIGNALS:
 private:
     Decision handOverCommand();
     Decision handOverRequests();
+    void apply(const WatcherCommand &command);
 
     VelmoCommandLine m_commandLine;
     Places m_places;
@@ -84,4 +93,5 @@ private:
     std::unique_ptr<WatcherController> m_controller;
     int m_passResult = 0;
     bool m_setFailed = false;
+    DestinationAsker m_askDestination;
 };

@@ -6,8 +6,8 @@
 #include "engine/TarvoEngine.h"
 #include "extract/ExtractionQueue.h"
 #include "extract/queuefile/QueueFiles.h"
-#include "tarvo/AboutTarvo.h"
 #include "tarvo/PriorityChoice.h"
+#include "widgets/AboutBox.h"
 #include "widgets/Prompts.h"
 #include "widgets/TrayIcon.h"
 
@@ -329,7 +329,11 @@ void CMainFrame::minimizeToTray()
 
 void CMainFrame::showAbout()
 {
-    auto *about = new AboutTarvo(ProgramVersion(), windowIcon(), this);
+    const AboutBox::Program tarvo { ProgramName, QString(),
+        u"Tarvo unpacks RAR sets with the UnRAR library and ZIP archives with libzip; its "
+        "windows are drawn with Qt %1. It comes without any warranty: keep copies of what "
+        "you cannot download again."_s.arg(QString::fromLatin1(qVersion())) };
+    auto *about = new AboutBox(tarvo, ProgramVersion(), windowIcon(), this);
     about->setAttribute(Qt::WA_DeleteOnClose);
     about->open();
 }

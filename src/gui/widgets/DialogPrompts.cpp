@@ -43,3 +43,22 @@ QString DialogPrompts::chooseFolder(const QString &caption, const QString &start
 {
     return QFileDialog::getExistingDirectory(m_window, caption, startFolder);
 }
+
+QString DialogPrompts::chooseProgram(const QString &caption)
+{
+    const QString programs = QStringLiteral("Programs (*)");
+    QFileDialog dialog(m_window, caption);
+    dialog.setObjectName(QStringLiteral("programDialog"));
+    dialog.setAccessibleName(caption);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({ programs, QStringLiteral("All files (*)") });
+    const QDir::Filters shown = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Files;
+    dialog.setFilter(shown | QDir::Executable);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+        [&dialog, shown, programs](const QString &filter) {
+            dialog.setFilter(filter == programs ? shown | QDir::Executable : shown);
+        });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

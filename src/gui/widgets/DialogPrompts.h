@@ -18,6 +18,8 @@ public:
     bool askYesNo(const QString &text, const QString &caption) override;
     void inform(const QString &text, const QString &caption) override;
     QString chooseFolder(const QString &caption, const QString &startFolder) override;
+    // Lists programs (executable files) first; "All files" shows the rest.
+    QString chooseProgram(const QString &caption) override;
 
 private:
     QPointer<QWidget> m_window;

@@ -14,4 +14,6 @@ public:
     virtual void inform(const QString &text, const QString &caption) = 0;
     // A folder the user chose, or empty when cancelled.
     virtual QString chooseFolder(const QString &caption, const QString &startFolder) = 0;
+    // A program file the user chose, or empty when cancelled.
+    virtual QString chooseProgram(const QString &caption) = 0;
 };

@@ -32,14 +32,23 @@ public:
         folderQuestions << caption;
         if (whileOpen)
             whileOpen();
-        return folder;
+        return folders.isEmpty() ? folder : folders.takeFirst();
+    }
+
+    QString chooseProgram(const QString &caption) override
+    {
+        programQuestions << caption;
+        return program;
     }
 
     bool answer = true;
     QString folder; // empty: cancelled
+    QStringList folders; // answered one by one before folder
+    QString program; // empty: cancelled
     QStringList questions;
     QStringList informed;
     QStringList folderQuestions;
+    QStringList programQuestions;
     // Runs while a box is open, as its own event loop would.
     std::function<void()> whileOpen;
 };

@@ -1,4 +1,4 @@
-#include "tarvo/AboutTarvo.h"
+#include "widgets/AboutBox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -23,11 +23,12 @@ QLabel *plainLabel(const QString &text, const QString &objectName, QWidget *pare
 
 } // namespace
 
-AboutTarvo::AboutTarvo(const QString &version, const QIcon &icon, QWidget *parent)
+AboutBox::AboutBox(
+    const Program &program, const QString &version, const QIcon &icon, QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(u"aboutTarvo"_s);
-    setWindowTitle(u"About Tarvo"_s);
+    setObjectName(u"about"_s + program.name);
+    setWindowTitle(u"About "_s + program.name);
     setAccessibleName(windowTitle());
 
     const qsizetype lastDot = version.lastIndexOf(u'.');
@@ -35,7 +36,7 @@ AboutTarvo::AboutTarvo(const QString &version, const QIcon &icon, QWidget *paren
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     iconLabel->setPixmap(icon.pixmap(iconSize, iconSize));
 
-    auto *name = plainLabel(u"Tarvo"_s, u"aboutName"_s, this);
+    auto *name = plainLabel(program.name, u"aboutName"_s, this);
     QFont bigger = name->font();
     bigger.setBold(true);
     bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
@@ -43,13 +44,10 @@ AboutTarvo::AboutTarvo(const QString &version, const QIcon &icon, QWidget *paren
 
     auto *texts = new QVBoxLayout;
     texts->addWidget(name);
-    texts->addWidget(plainLabel(version.left(lastDot), u"aboutVersion"_s, this));
+    texts->addWidget(
+        plainLabel(program.versionLabel + version.left(lastDot), u"aboutVersion"_s, this));
     texts->addWidget(plainLabel(u"Build: "_s + version.mid(lastDot + 1), u"aboutBuild"_s, this));
-    auto *libraries = plainLabel(
-        u"Tarvo unpacks RAR sets with the UnRAR library and ZIP archives with libzip; its "
-        "windows are drawn with Qt %1. It comes without any warranty: keep copies of what "
-        "you cannot download again."_s.arg(QString::fromLatin1(qVersion())),
-        u"aboutLibraries"_s, this);
+    auto *libraries = plainLabel(program.description, u"aboutLibraries"_s, this);
     libraries->setWordWrap(true);
     texts->addWidget(libraries);
 
