@@ -7,8 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString VersionFile = u"/tarvo/version.txt"_s;
-
 // The network's text as a box may show it: no control characters, and no
 // longer than a line.
 QString shownVersion(const VersionTokenReader::Version &version)
@@ -45,7 +43,7 @@ void UpdateCheck::CheckForUpdates(Trigger trigger)
     m_manualUpdate = manual;
     m_server = *server;
     m_reader.reset();
-    Request(m_server, VersionFile);
+    Request(m_server);
 }
 
 void UpdateCheck::OnReceiveData(const QByteArray &text)

@@ -25,7 +25,7 @@ WebSocketClient::~WebSocketClient()
         m_connection->release();
 }
 
-void WebSocketClient::Request(const UpdateServer &server, const QString &)
+void WebSocketClient::Request(const UpdateServer &server)
 {
     release();
     m_server = server;

@@ -19,9 +19,9 @@ public:
     explicit WebSocketClient(QObject *parent = nullptr);
     ~WebSocketClient() override;
 
-    // Replaces the current connection with one to the server. The request
-    // names the version file whatever the path.
-    void Request(const UpdateServer &server, const QString &path);
+    // Replaces the current connection with one to the server, which is
+    // asked for the version file once connected.
+    void Request(const UpdateServer &server);
 
     bool hasConnection() const { return !m_connection.isNull(); }
     // What every connection so far has read, and the most one readable
