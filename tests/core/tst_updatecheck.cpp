@@ -347,6 +347,9 @@ private Q_SLOTS:
         QTest::newRow("address and port 80")
             << u"192.0.2.7:80"_s << u"192.0.2.7"_s << 80
             << u"http://192.0.2.7/tarvo/?CurrentVersion=1,5,0,1909"_s;
+        QTest::newRow("name in another script")
+            << u"bücher.example"_s << u"xn--bcher-kva.example"_s << 80
+            << u"http://xn--bcher-kva.example/tarvo/?CurrentVersion=1,5,0,1909"_s;
         QTest::newRow("IPv6 address") << u"[::1]:81"_s << u"::1"_s << 81
                                       << u"http://[::1]:81/tarvo/?CurrentVersion=1,5,0,1909"_s;
     }
@@ -361,7 +364,7 @@ private Q_SLOTS:
         QVERIFY(server);
         QCOMPARE(server->name, name);
         QCOMPARE(int(server->port), port);
-        QCOMPARE(server->downloadPage(Current).toString(), page);
+        QCOMPARE(server->downloadPage(Current).toString(QUrl::FullyEncoded), page);
     }
 };
 

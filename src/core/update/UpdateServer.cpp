@@ -9,7 +9,7 @@ QString UpdateServer::authority() const
     url.setHost(name);
     if (port != DefaultPort)
         url.setPort(port);
-    return url.authority();
+    return url.authority(QUrl::FullyEncoded);
 }
 
 QUrl UpdateServer::downloadPage(const QString &currentVersion) const

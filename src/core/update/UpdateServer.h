@@ -15,7 +15,7 @@ struct UpdateServer
     quint16 port = DefaultPort;
 
     // "name" or "name:port", as the request's Host line and the download
-    // page name the server.
+    // page name the server; a name in other scripts in its ASCII form.
     QString authority() const;
     // The page that offers the other version to the user.
     QUrl downloadPage(const QString &currentVersion) const;

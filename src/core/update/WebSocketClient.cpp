@@ -12,7 +12,7 @@ QByteArray UpdateRequestText(const QString &hostLine)
                              "Accept-Encoding: gzip, deflate\r\n"
                              "User-Agent: Mozilla/4.0\r\n"
                              "Host: ")
-        + hostLine.toUpper().toUtf8() + QByteArrayLiteral("\r\n\r\n\r\n");
+        + hostLine.toUpper().toLatin1() + QByteArrayLiteral("\r\n\r\n\r\n");
 }
 
 WebSocketClient::WebSocketClient(QObject *parent)
@@ -74,6 +74,7 @@ void WebSocketClient::release()
     if (!m_connection)
         return;
     m_pastReads = added(m_pastReads, m_connection->reads());
+    disconnect(m_connection, nullptr, this, nullptr);
     m_connection->release();
     m_connection->deleteLater();
     m_connection = nullptr;
