@@ -53,8 +53,9 @@ private:
         };
         const auto hidden
             = [&](const QString &name, int value) { return flag(name, value, false); };
-        const auto text = [](const QString &name, const QString &value, const QString &page) {
-            return Row { name, true, value, page, true };
+        const auto text = [](const QString &name, const QString &value, const QString &page,
+                              bool onPage = true) {
+            return Row { name, true, value, page, onPage };
         };
         const QString keepList = u"AVI,MPG,MPEG,NFO,ISO,IMG,BIN,CUE,RM,RMVB,RMV,MP3,OGG,IDX,SUB,"
                                  "TXT,BMP,JPG,GIF,VOB,EXE,DIZ,MSI,CAB,RTF,DOC,INI,INX,HDR,EX_,"
@@ -104,6 +105,7 @@ private:
             hidden(u"ScreenCY"_s, -1),
             hidden(u"ScreenMaximized"_s, 0),
             hidden(u"CreateNoCheckFile"_s, 1),
+            text(u"UpdateHost"_s, QString(), QString(), false),
         };
     }
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <csignal>
@@ -81,6 +83,29 @@ private Q_SLOTS:
         QCOMPARE(window.exitStatus(), QProcess::NormalExit);
         QCOMPARE(window.exitCode(), 0);
         QVERIFY(logText().endsWith(u"\tInfo\tTarvo is ended\r\n"_s));
+    }
+
+    // At start-up the window's Tarvo asks the update host for its version.
+    void startUpAsksTheUpdateHost()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QVERIFY(m_home.writeSettings(
+            "LogLevel=2\nUpdateHost=127.0.0.1:" + QByteArray::number(server.serverPort()) + "\n"));
+
+        QProcess window;
+        startWindowed(window);
+        QVERIFY(window.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 20000);
+        QTcpSocket *peer = server.nextPendingConnection();
+        QByteArray request;
+        QTRY_VERIFY_WITH_TIMEOUT((request += peer->readAll()).endsWith("\r\n\r\n\r\n"), 20000);
+        QVERIFY(request.startsWith("GET /tarvo/version.txt HTTP/1.0\r\n"));
+        peer->disconnectFromHost();
+
+        ::kill(pid_t(window.processId()), SIGTERM);
+        QVERIFY(window.waitForFinished(20000));
+        QCOMPARE(window.exitCode(), 0);
     }
 };
 

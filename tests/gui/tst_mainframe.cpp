@@ -555,6 +555,22 @@ private Q_SLOTS:
         QCOMPARE(load.size(), 1);
     }
 
+    // The menu's, the toolbar's and the tray's entries all ask for one check.
+    void updateCheckCommands()
+    {
+        Desk desk;
+        QSignalSpy asked(desk.window.get(), &CMainFrame::updateCheckRequested);
+        for (const QString &name : { u"updateCheckAction"_s, u"trayUpdateCheckAction"_s }) {
+            QAction *command = desk.action(name);
+            QVERIFY(command->isEnabled());
+            command->trigger();
+        }
+        QVERIFY(desk.window->findChild<QToolBar *>(u"tarvoToolbar"_s)
+                    ->actions()
+                    .contains(desk.action(u"updateCheckAction"_s)));
+        QCOMPARE(asked.size(), 2);
+    }
+
     void aboutBoxShowsVersionAndBuild()
     {
         Desk desk;

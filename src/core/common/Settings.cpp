@@ -45,6 +45,12 @@ TextKey::TextKey(QString name, QString readerDefault, QString pageDefault)
     , pageDefault(std::move(pageDefault))
 { }
 
+TextKey::TextKey(QString name, QString readerDefault, Page page)
+    : Key { std::move(name), page }
+    , readerDefault(readerDefault)
+    , pageDefault(std::move(readerDefault))
+{ }
+
 QString TextKey::read(const SettingsStore &store) const
 {
     return store.GetProfileString(SettingsStore::Section, name, readerDefault);
@@ -93,6 +99,8 @@ const IntKey CheckUpdateAtStartup { u"CheckUpdateAtStartup"_s, 1 };
 const IntKey IgnoreNagScreen { u"IgnoreNagScreen"_s, 0 };
 const IntKey ConfirmationLevel { u"ConfirmationLevel"_s, 1 };
 const IntKey LogLevel { u"LogLevel"_s, 1 };
+// No host of the project's own yet: the packager or the user names one.
+const TextKey UpdateHost { u"UpdateHost"_s, QString(), Page::NotShown };
 
 const IntKey ReScan { u"ReScan"_s, 300 };
 const TextKey PostExecution { u"PostExecution"_s, QString() };
@@ -126,7 +134,7 @@ const QList<const IntKey *> &intKeys()
 const QList<const TextKey *> &textKeys()
 {
     static const QList<const TextKey *> keys { &LeaveExtensions, &DirectoryFilter,
-        &DirectoryFrontAdd, &DirectoryBackAdd, &PostExecution };
+        &DirectoryFrontAdd, &DirectoryBackAdd, &PostExecution, &UpdateHost };
     return keys;
 }
 

@@ -36,6 +36,7 @@ struct TextKey : Key
 {
     TextKey(QString name, QString readerDefault);
     TextKey(QString name, QString readerDefault, QString pageDefault);
+    TextKey(QString name, QString readerDefault, Page page);
 
     QString readerDefault;
     QString pageDefault;
@@ -77,6 +78,8 @@ extern const IntKey CheckUpdateAtStartup;
 extern const IntKey IgnoreNagScreen;
 extern const IntKey ConfirmationLevel;
 extern const IntKey LogLevel;
+// Where the update check asks: "name" or "name:port", empty for no check.
+extern const TextKey UpdateHost;
 
 // Velmo.
 extern const IntKey ReScan;

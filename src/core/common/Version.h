@@ -7,3 +7,9 @@ inline QString ProgramVersion()
 {
     return QStringLiteral(TARVO_VERSION_TEXT);
 }
+
+// The same four numbers joined by ',', as the update host publishes them.
+inline QString ProgramVersionWithCommas()
+{
+    return ProgramVersion().replace(u'.', u',');
+}

@@ -211,7 +211,6 @@ void CMainFrame::buildMenus()
     actions.updateCheck = addCommand(*help, u"Check for updates"_s, u"updateCheckAction"_s);
     actions.updateCheck->setIcon(
         QIcon::fromTheme(u"system-software-update"_s, look.standardIcon(QStyle::SP_BrowserReload)));
-    actions.updateCheck->setEnabled(false);
     connect(actions.updateCheck, &QAction::triggered, this, &CMainFrame::updateCheckRequested);
     help->addSeparator();
     actions.about = addCommand(*help, u"&About Tarvo..."_s, u"aboutAction"_s);

@@ -1,6 +1,7 @@
 #include "tarvo/DesktopTarvo.h"
 
 #include "common/LogFile.h"
+#include "common/Settings.h"
 #include "extract/ExtractionQueue.h"
 #include "platform/TerminationSignals.h"
 #include "tarvo/CExtract.h"
@@ -13,6 +14,8 @@
 #include "tarvo/CSettingsDlg.h"
 #include "tarvo/DialogPasswordProvider.h"
 #include "tarvo/MainWindowRelay.h"
+#include "tarvo/WebUpdateNotice.h"
+#include "update/UpdateCheck.h"
 #include "widgets/DialogPrompts.h"
 
 #include <QApplication>
@@ -59,6 +62,10 @@ int DesktopTarvo::run()
     window.setTarget(&frame);
     prompts.setWindow(&frame);
     passwords.setWindow(&frame);
+    UpdateCheck updates(engine.settings());
+    const WebUpdateNotice updateNotice(updates, prompts, engine.settings().filePath());
+    QObject::connect(&frame, &CMainFrame::updateCheckRequested, &updates,
+        [&updates] { updates.CheckForUpdates(UpdateCheck::Trigger::User); });
 
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&frame, &CMainFrame::closing, qApp, &QCoreApplication::quit);
@@ -89,6 +96,8 @@ int DesktopTarvo::run()
 
     CQueueSelectDlg::ShowAtStartup(engine.queueFiles(), engine.settings(), prompts, &frame);
     engine.start();
+    if (Settings::CheckUpdateAtStartup.read(engine.settings()) == 1)
+        updates.CheckForUpdates(UpdateCheck::Trigger::AtStartup);
     if (!toTray)
         frame.showPlaced();
 
