@@ -72,6 +72,14 @@ struct Desk
     const SettingsStore &settings() const { return engine.settings(); }
     ExtractionQueue &queue() const { return engine.queue(); }
 
+    // Triggers a command as the menu does; those that open a box or dialog
+    // act from the event loop, which runs here.
+    void run(const QString &name) const
+    {
+        action(name)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+
     QAction *action(const QString &name) const
     {
         auto *found = window->findChild<QAction *>(name);
@@ -485,7 +493,7 @@ private Q_SLOTS:
         desk.window->show();
         QSignalSpy closing(desk.window.get(), &CMainFrame::closing);
 
-        desk.action(u"exitAction"_s)->trigger();
+        desk.run(u"exitAction"_s);
 
         QCOMPARE(desk.prompts.questions,
             asked ? QStringList { u"Tarvo - Quit now?: There is a extraction in progress, do you "
@@ -525,6 +533,7 @@ private Q_SLOTS:
         desk.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(desk.window.get()));
         QTest::keyClick(desk.window.get(), Qt::Key_O, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(!desk.dock(u"fileBrowserDock"_s)->isHidden());
         QCOMPARE(desk.prompts.informed,
             QStringList { u"Tarvo: Use the filebrowser to find a folder. Rightclick it and "
@@ -538,7 +547,7 @@ private Q_SLOTS:
         QSignalSpy requested(desk.window.get(), &CMainFrame::settingsRequested);
         for (const QString &name : { u"settingsAction"_s, u"traySettingsAction"_s }) {
             QVERIFY2(desk.action(name)->isEnabled(), qPrintable(name));
-            desk.action(name)->trigger();
+            desk.run(name);
         }
         QCOMPARE(requested.size(), 2);
     }
@@ -551,7 +560,7 @@ private Q_SLOTS:
         QCOMPARE(savedQueues().size(), 1);
 
         QSignalSpy load(desk.window.get(), &CMainFrame::loadQueueRequested);
-        desk.action(u"loadQueueAction"_s)->trigger();
+        desk.run(u"loadQueueAction"_s);
         QCOMPARE(load.size(), 1);
     }
 
@@ -575,7 +584,7 @@ private Q_SLOTS:
     {
         Desk desk;
         desk.window->show();
-        desk.action(u"aboutAction"_s)->trigger();
+        desk.run(u"aboutAction"_s);
         auto *about = desk.window->findChild<AboutBox *>();
         QVERIFY(about);
         QTRY_VERIFY(about->isVisible());

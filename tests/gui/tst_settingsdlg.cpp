@@ -132,6 +132,8 @@ private:
         QPushButton *pushed = button(name);
         QVERIFY2(pushed && pushed->isEnabled(), qPrintable(name));
         QTest::mouseClick(pushed, Qt::LeftButton);
+        // The button acts from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 
     // "label [x]" for a ticked box, "(o)" for a chosen radio button, the text

@@ -145,15 +145,18 @@ void CMainFrame::buildMenus()
     scanFolder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     scanFolder->setIcon(
         QIcon::fromTheme(u"folder-open"_s, look.standardIcon(QStyle::SP_DirOpenIcon)));
-    connect(scanFolder, &QAction::triggered, this, &CMainFrame::scanFolder);
+    // Commands that open a box or dialog run from the event loop, not inside
+    // the menu's or a screen reader's call, which would wait for the box.
+    connect(scanFolder, &QAction::triggered, this, &CMainFrame::scanFolder, Qt::QueuedConnection);
     connect(addCommand(*file, u"&Minimize to tray"_s, u"minimizeToTrayAction"_s),
         &QAction::triggered, this, &CMainFrame::minimizeToTray);
     actions.settings = addCommand(*file, u"S&ettings"_s, u"settingsAction"_s);
-    connect(actions.settings, &QAction::triggered, this, &CMainFrame::settingsRequested);
+    connect(actions.settings, &QAction::triggered, this, &CMainFrame::settingsRequested,
+        Qt::QueuedConnection);
     file->addSeparator();
     QAction *exit = addCommand(*file, u"E&xit"_s, u"exitAction"_s);
     exit->setIcon(QIcon::fromTheme(u"application-exit"_s));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(exit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
 
     QMenu *show = menuBar()->addMenu(u"&Show"_s);
     show->setObjectName(u"showMenu"_s);
@@ -202,7 +205,7 @@ void CMainFrame::buildMenus()
         control->addAction(priorities->addAction(item));
     control->addSeparator();
     connect(addCommand(*control, u"Load queue"_s, u"loadQueueAction"_s), &QAction::triggered, this,
-        &CMainFrame::loadQueueRequested);
+        &CMainFrame::loadQueueRequested, Qt::QueuedConnection);
     connect(addCommand(*control, u"Save queue"_s, u"saveQueueAction"_s), &QAction::triggered, this,
         [this] { m_engine.queueFiles().SaveQueue(); });
 
@@ -216,7 +219,7 @@ void CMainFrame::buildMenus()
     actions.about = addCommand(*help, u"&About Tarvo..."_s, u"aboutAction"_s);
     actions.about->setIcon(
         QIcon::fromTheme(u"help-about"_s, look.standardIcon(QStyle::SP_MessageBoxInformation)));
-    connect(actions.about, &QAction::triggered, this, &CMainFrame::showAbout);
+    connect(actions.about, &QAction::triggered, this, &CMainFrame::showAbout, Qt::QueuedConnection);
 
     for (QMenu *menu : { file, show, control, help })
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);

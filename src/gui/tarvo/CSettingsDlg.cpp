@@ -90,13 +90,19 @@ CSettingsDlg::CSettingsDlg(
     resize(640, 600);
 
     connect(m_tree, &OptionTree::edited, this, [this] { setChanged(true); });
-    connect(m_defaults, &QPushButton::clicked, this, &CSettingsDlg::SetDefaults);
-    connect(m_apply, &QPushButton::clicked, this, &CSettingsDlg::SavePage);
+    // Buttons that may open a box act from the event loop, so a screen
+    // reader's press returns at once.
+    connect(
+        m_defaults, &QPushButton::clicked, this, &CSettingsDlg::SetDefaults, Qt::QueuedConnection);
+    connect(m_apply, &QPushButton::clicked, this, &CSettingsDlg::SavePage, Qt::QueuedConnection);
     // "Save" closes the page also when the save stopped.
-    connect(m_save, &QPushButton::clicked, this, [this] {
-        SavePage();
-        accept();
-    });
+    connect(
+        m_save, &QPushButton::clicked, this,
+        [this] {
+            SavePage();
+            accept();
+        },
+        Qt::QueuedConnection);
     connect(m_hide, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadPage();

@@ -30,6 +30,8 @@ OptionTree::OptionTree(QWidget *parent)
     : QTreeWidget(parent)
 {
     setColumnCount(2);
+    // Hidden, but read out by screen readers as the columns' names.
+    setHeaderLabels({ QStringLiteral("Option"), QStringLiteral("Value") });
     setHeaderHidden(true);
     setUniformRowHeights(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
