@@ -1,5 +1,6 @@
 #include "Grab.h"
 #include "ManualTicker.h"
+#include "OptionRows.h"
 #include "RecordingStarter.h"
 #include "ScriptedPrompts.h"
 #include "common/Settings.h"
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -91,33 +91,7 @@ private:
         QTest::mouseClick(pushed, Qt::LeftButton);
     }
 
-    // "label [x]" for a ticked box, the text of a text or number row after
-    // its label; two blanks per level.
-    QStringList rows() const
-    {
-        QStringList lines;
-        const std::function<void(QTreeWidgetItem *, int)> walk
-            = [&](QTreeWidgetItem *row, int depth) {
-                  QString line = QString(depth * 2, u' ') + row->text(0);
-                  switch (tree().kind(row)) {
-                  case OptionTree::Kind::Check:
-                      line += row->checkState(0) == Qt::Checked ? u" [x]"_s : u" [ ]"_s;
-                      break;
-                  case OptionTree::Kind::Text:
-                  case OptionTree::Kind::Number:
-                      line += u'|' + tree().text(tree().key(row));
-                      break;
-                  default:
-                      break;
-                  }
-                  lines << line;
-                  for (int index = 0; index < row->childCount(); ++index)
-                      walk(row->child(index), depth + 1);
-              };
-        for (int index = 0; index < tree().topLevelItemCount(); ++index)
-            walk(tree().topLevelItem(index), 0);
-        return lines;
-    }
+    QStringList rows() const { return optionRows(tree()); }
 
     // Enabled "Apply", enabled "Save", the closing button's text.
     QString buttonState() const

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "platform/Autostart.h"
+#include "widgets/DialogButton.h"
 #include "widgets/OptionTree.h"
 #include "widgets/Prompts.h"
 
@@ -21,17 +22,6 @@ const QString VelmoGroup = u"Velmo"_s;
 constexpr int LeastDelay = 5;
 constexpr int GreatestDelay = 1500;
 
-QPushButton *button(const QString &text, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    button->setAutoDefault(false);
-    // At least the size the buttons were drawn for; a wider text or font widens it.
-    button->setMinimumSize(50, 25);
-    return button;
-}
-
 } // namespace
 
 CWatcherSettingsDlg::CWatcherSettingsDlg(
@@ -40,9 +30,9 @@ CWatcherSettingsDlg::CWatcherSettingsDlg(
     , m_settings(settings)
     , m_prompts(prompts)
     , m_tree(new OptionTree(this))
-    , m_apply(button(tr("Apply"), u"applyButton"_s, this))
-    , m_save(button(tr("Save"), u"saveButton"_s, this))
-    , m_close(button(tr("Cancel"), u"closeButton"_s, this))
+    , m_apply(dialogButton(tr("Apply"), u"applyButton"_s, this))
+    , m_save(dialogButton(tr("Save"), u"saveButton"_s, this))
+    , m_close(dialogButton(tr("Cancel"), u"closeButton"_s, this))
 {
     setObjectName(u"velmoSettingsDialog"_s);
     setWindowTitle(tr("Velmo settings"));
