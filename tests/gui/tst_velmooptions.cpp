@@ -11,6 +11,7 @@
 #include "watch/WatcherController.h"
 #include "widgets/OptionTree.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,24 @@ private Q_SLOTS:
         QCOMPARE(buttonState(), u"- - Cancel"_s);
         if (stored.isEmpty())
             grabIfAsked(*m_dialog, u"velmo-settings-dialog"_s);
+    }
+
+    // A screen reader names every control as a person reads it.
+    void controlsAreNamedForScreenReaders()
+    {
+        open();
+        QCOMPARE(m_dialog->accessibleName(), u"Velmo settings"_s);
+        for (const QWidget *control : m_dialog->findChildren<QWidget *>()) {
+            // A spin box is read as one control with its own line.
+            if (control->focusPolicy() != Qt::NoFocus && control->isVisibleTo(m_dialog.get())
+                && !qobject_cast<const QAbstractSpinBox *>(control->parentWidget()))
+                QVERIFY2(!control->accessibleName().isEmpty(),
+                    qPrintable(QString::fromLatin1(control->metaObject()->className()) + u' '
+                        + control->objectName()));
+        }
+        QCOMPARE(button(u"closeButton"_s)->accessibleName(), u"Cancel"_s);
+        tick(Settings::DeleteSFV, 1);
+        QCOMPARE(button(u"closeButton"_s)->accessibleName(), u"Abort"_s);
     }
 
     // Every row is written as shown; a delay is read as far as it is a
