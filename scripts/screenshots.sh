@@ -42,7 +42,7 @@ shot() {
 }
 
 # The dialogs and the panes, as the window tests draw them.
-for test in tst_dialogs tst_mainframe tst_panes tst_logpane tst_settingsdlg tst_watcherdlg; do
+for test in tst_dialogs tst_mainframe tst_panes tst_logpane tst_settingsdlg tst_watcherdlg tst_velmooptions; do
   TARVO_GRAB_DIR=$out QT_QPA_PLATFORM=offscreen "$build/bin/$test" >/dev/null 2>&1 ||
     echo "screenshots: $test failed" >&2
 done

@@ -1,4 +1,5 @@
 #include "Grab.h"
+#include "OptionRows.h"
 #include "RecordingLogSink.h"
 #include "ScriptedPrompts.h"
 #include "common/LogFile.h"
@@ -136,36 +137,7 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 
-    // "label [x]" for a ticked box, "(o)" for a chosen radio button, the text
-    // of a text or number row after its label; two blanks per level.
-    QStringList rows() const
-    {
-        QStringList lines;
-        const std::function<void(QTreeWidgetItem *, int)> walk
-            = [&](QTreeWidgetItem *row, int depth) {
-                  QString line = QString(depth * 2, u' ') + row->text(0);
-                  switch (tree().kind(row)) {
-                  case OptionTree::Kind::Check:
-                      line += row->checkState(0) == Qt::Checked ? u" [x]"_s : u" [ ]"_s;
-                      break;
-                  case OptionTree::Kind::Choice:
-                      line += row->checkState(0) == Qt::Checked ? u" (o)"_s : u" ( )"_s;
-                      break;
-                  case OptionTree::Kind::Text:
-                  case OptionTree::Kind::Number:
-                      line += u'|' + tree().text(tree().key(row));
-                      break;
-                  default:
-                      break;
-                  }
-                  lines << line;
-                  for (int index = 0; index < row->childCount(); ++index)
-                      walk(row->child(index), depth + 1);
-              };
-        for (int index = 0; index < tree().topLevelItemCount(); ++index)
-            walk(tree().topLevelItem(index), 0);
-        return lines;
-    }
+    QStringList rows() const { return optionRows(tree()); }
 
     QStringList expandedRows() const
     {

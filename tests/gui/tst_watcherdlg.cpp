@@ -463,7 +463,7 @@ private Q_SLOTS:
         QCOMPARE(items,
             QStringList({ u"Show window"_s, u"Add directory"_s, u"-"_s, u"Force start scan"_s,
                 u"Force stop scan"_s, u"-"_s, u"Settings"_s, u"-"_s, u"Quit"_s }));
-        QVERIFY(!desk.action(u"traySettingsAction"_s)->isEnabled());
+        QVERIFY(desk.action(u"traySettingsAction"_s)->isEnabled());
         Q_EMIT icon->activated(QSystemTrayIcon::Trigger);
         QVERIFY(desk.window->isVisible());
         QVERIFY(!desk.window->tray().exists());

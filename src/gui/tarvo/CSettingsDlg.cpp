@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "platform/Autostart.h"
+#include "widgets/DialogButton.h"
 #include "widgets/OptionTree.h"
 #include "widgets/Prompts.h"
 
@@ -34,17 +35,6 @@ constexpr int GreatestDelay = 1500;
 
 const QString ErrorCaption = u"Tarvo ERROR"_s;
 
-QPushButton *button(const QString &text, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    button->setAutoDefault(false);
-    // At least the size the buttons were drawn for; a wider text or font widens it.
-    button->setMinimumSize(50, 25);
-    return button;
-}
-
 // Extensions are separated by commas only: a dot or a blank in the list
 // would keep a name no file ever has, and the cleanup would delete the file.
 bool isMalformedList(const QString &list)
@@ -62,10 +52,10 @@ CSettingsDlg::CSettingsDlg(
     , m_log(log)
     , m_prompts(prompts)
     , m_tree(new OptionTree(this))
-    , m_defaults(button(tr("Defaults"), u"defaultsButton"_s, this))
-    , m_apply(button(tr("Apply"), u"applyButton"_s, this))
-    , m_save(button(tr("Save"), u"saveButton"_s, this))
-    , m_hide(button(tr("Hide"), u"hideButton"_s, this))
+    , m_defaults(dialogButton(tr("Defaults"), u"defaultsButton"_s, this))
+    , m_apply(dialogButton(tr("Apply"), u"applyButton"_s, this))
+    , m_save(dialogButton(tr("Save"), u"saveButton"_s, this))
+    , m_hide(dialogButton(tr("Hide"), u"hideButton"_s, this))
 {
     setObjectName(u"settingsDialog"_s);
     setWindowTitle(tr("Tarvo - Settings"));

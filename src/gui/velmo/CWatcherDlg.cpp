@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "common/Version.h"
+#include "velmo/CWatcherSettingsDlg.h"
 #include "watch/WatcherController.h"
 #include "widgets/AboutBox.h"
 #include "widgets/CheckHeaderView.h"
@@ -244,10 +245,8 @@ void CWatcherDlg::buildMenus()
     m_forceStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     connect(m_forceStop, &QAction::triggered, &m_controller, &WatcherController::forceStop);
     file->addSeparator();
-    // The options dialog is not there yet.
     m_settingsCommand = addCommand(*file, u"S&ettings"_s, u"settingsAction"_s);
-    m_settingsCommand->setEnabled(false);
-    connect(m_settingsCommand, &QAction::triggered, this, &CWatcherDlg::settingsRequested);
+    connect(m_settingsCommand, &QAction::triggered, this, &CWatcherDlg::openSettings);
     file->addSeparator();
     m_quit = addCommand(*file, u"&Quit"_s, u"quitAction"_s);
     m_quit->setIcon(QIcon::fromTheme(u"application-exit"_s));
@@ -363,6 +362,24 @@ void CWatcherDlg::hideToTray()
         = u"The desktop has no notification area: Velmo is minimised to the taskbar instead"_s;
     statusBar()->showMessage(why);
     Q_EMIT notice(why);
+}
+
+// One dialog at a time; the tray menu can ask again while it is open. It
+// shows the command in the field, and the field takes what it saved, so the
+// saved command is the one that runs and is kept at quit.
+void CWatcherDlg::openSettings()
+{
+    if (m_settingsDialog) {
+        m_settingsDialog->raise();
+        m_settingsDialog->activateWindow();
+        return;
+    }
+    m_settingsDialog = new CWatcherSettingsDlg(m_settings, m_prompts, this);
+    m_settingsDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_settingsDialog->showPostExecution(m_postExecution->text());
+    connect(m_settingsDialog, &CWatcherSettingsDlg::saved, this,
+        [this] { m_postExecution->setText(Settings::PostExecution.read(m_settings)); });
+    m_settingsDialog->open();
 }
 
 void CWatcherDlg::showAbout()

@@ -4,8 +4,10 @@
 #include "widgets/CellsProxy.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class CheckListView;
+class CWatcherSettingsDlg;
 class Prompts;
 class QAction;
 class QLineEdit;
@@ -46,7 +48,6 @@ public:
 Q_SIGNALS:
     // The user quit: the front end ends the program.
     void closing();
-    void settingsRequested();
     // Something the user should know that no box asks about.
     void notice(const QString &text);
 
@@ -59,6 +60,7 @@ private:
     void buildTrayMenu();
     QAction *addCommand(QMenu &menu, const QString &text, const QString &objectName);
     void choosePostExecution();
+    void openSettings();
     void showAbout();
     void includeClicked(const QModelIndex &index, bool ticked);
     void saveFailed();
@@ -82,5 +84,6 @@ private:
     QAction *m_quit = nullptr;
     QMenu *m_trayMenu = nullptr;
     TrayIcon *m_tray = nullptr;
+    QPointer<CWatcherSettingsDlg> m_settingsDialog;
     bool m_finished = false;
 };
