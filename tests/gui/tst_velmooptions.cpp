@@ -321,6 +321,8 @@ private Q_SLOTS:
         QVERIFY(settingsAction->isEnabled());
         settingsAction->trigger();
         window.findChild<QAction *>(u"traySettingsAction"_s)->trigger();
+        // The commands act from the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         const auto dialogs = window.findChildren<CWatcherSettingsDlg *>();
         QCOMPARE(dialogs.size(), 1);
         CWatcherSettingsDlg *dialog = dialogs.first();

@@ -88,9 +88,17 @@ struct Desk
     QString field(const QString &name) const { return child<QLineEdit>(name)->text(); }
     CheckListView *view() const { return child<CheckListView>(u"watchView"_s); }
 
+    // A button or command that opens a box acts from the event loop, which
+    // runs here.
     void click(const QString &buttonName) const
     {
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    void run(const QString &actionName) const
+    {
+        action(actionName)->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 
     bool waitForIdle() const
@@ -292,7 +300,7 @@ private Q_SLOTS:
         if (how == u"escape"_s)
             QTest::keyClick(desk.window.get(), Qt::Key_Escape);
         else if (how.endsWith(u"Action"_s))
-            desk.action(how)->trigger();
+            desk.run(how);
         else
             desk.click(how);
 
@@ -489,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(desk.button(u"pauseButton"_s)->toolTip(), u"Pause / unpause the countdown"_s);
         QCOMPARE(desk.child<QLineEdit>(u"countdownField"_s)->accessibleName(), u"Next rescan:"_s);
 
-        desk.action(u"aboutAction"_s)->trigger();
+        desk.run(u"aboutAction"_s);
         auto *about = desk.window->findChild<AboutBox *>();
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), u"About Velmo"_s);

@@ -164,7 +164,8 @@ QWidget *CWatcherDlg::buildControls()
     auto *choose = button(u"..."_s, u"chooseProgramButton"_s, controls);
     choose->setAccessibleName(u"..."_s);
     choose->setAccessibleDescription(u"Choose the program run after a complete set"_s);
-    connect(choose, &QPushButton::clicked, this, &CWatcherDlg::choosePostExecution);
+    connect(choose, &QPushButton::clicked, this, &CWatcherDlg::choosePostExecution,
+        Qt::QueuedConnection);
 
     m_countdown = readOnlyField(u"countdownField"_s, controls);
     m_status = readOnlyField(u"statusField"_s, controls);
@@ -203,10 +204,14 @@ QWidget *CWatcherDlg::buildControls()
     auto *remove = button(u"&Remove"_s, u"removeButton"_s, controls);
     auto *hide = button(u"&Hide"_s, u"hideButton"_s, controls);
     auto *quit = button(u"&Quit"_s, u"quitButton"_s, controls);
-    connect(add, &QPushButton::clicked, this, [this] { AddWatchDir(); });
-    connect(remove, &QPushButton::clicked, this, &CWatcherDlg::RemoveWatchDir);
+    // Buttons and commands that open a box or dialog act from the event loop,
+    // so a screen reader's press returns at once.
+    connect(
+        add, &QPushButton::clicked, this, [this] { AddWatchDir(); }, Qt::QueuedConnection);
+    connect(
+        remove, &QPushButton::clicked, this, &CWatcherDlg::RemoveWatchDir, Qt::QueuedConnection);
     connect(hide, &QPushButton::clicked, this, &CWatcherDlg::hideToTray);
-    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    connect(quit, &QPushButton::clicked, this, &QWidget::close, Qt::QueuedConnection);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(remove);
@@ -236,7 +241,8 @@ void CWatcherDlg::buildMenus()
     m_addDirectory = addCommand(*file, u"&Add directory"_s, u"addDirectoryAction"_s);
     m_addDirectory->setIcon(
         QIcon::fromTheme(u"folder-new"_s, style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
-    connect(m_addDirectory, &QAction::triggered, this, [this] { AddWatchDir(); });
+    connect(
+        m_addDirectory, &QAction::triggered, this, [this] { AddWatchDir(); }, Qt::QueuedConnection);
     file->addSeparator();
     m_forceStart = addCommand(*file, u"Force &start scan"_s, u"forceStartAction"_s);
     m_forceStart->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -246,18 +252,19 @@ void CWatcherDlg::buildMenus()
     connect(m_forceStop, &QAction::triggered, &m_controller, &WatcherController::forceStop);
     file->addSeparator();
     m_settingsCommand = addCommand(*file, u"S&ettings"_s, u"settingsAction"_s);
-    connect(m_settingsCommand, &QAction::triggered, this, &CWatcherDlg::openSettings);
+    connect(m_settingsCommand, &QAction::triggered, this, &CWatcherDlg::openSettings,
+        Qt::QueuedConnection);
     file->addSeparator();
     m_quit = addCommand(*file, u"&Quit"_s, u"quitAction"_s);
     m_quit->setIcon(QIcon::fromTheme(u"application-exit"_s));
-    connect(m_quit, &QAction::triggered, this, &QWidget::close);
+    connect(m_quit, &QAction::triggered, this, &QWidget::close, Qt::QueuedConnection);
 
     QMenu *help = menuBar()->addMenu(u"&Help"_s);
     help->setObjectName(u"helpMenu"_s);
     QAction *about = addCommand(*help, u"&About Velmo"_s, u"aboutAction"_s);
     about->setIcon(
         QIcon::fromTheme(u"help-about"_s, style()->standardIcon(QStyle::SP_MessageBoxInformation)));
-    connect(about, &QAction::triggered, this, &CWatcherDlg::showAbout);
+    connect(about, &QAction::triggered, this, &CWatcherDlg::showAbout, Qt::QueuedConnection);
 }
 
 // The tray's menu repeats the window's commands; "Show window" is its
