@@ -8,6 +8,7 @@
 #include "extract/queuefile/QueueFiles.h"
 #include "tarvo/PriorityChoice.h"
 #include "widgets/AboutBox.h"
+#include "widgets/ProgramIcon.h"
 #include "widgets/Prompts.h"
 #include "widgets/TrayIcon.h"
 
@@ -41,14 +42,6 @@ QString scanFolderHelp()
            "Tarvo\"\n\nYou can also do this on everywhere in Explorer's browser"_s;
 }
 
-QIcon programIcon(const QStyle &style)
-{
-    const QIcon own = QApplication::windowIcon();
-    if (!own.isNull())
-        return own;
-    return QIcon::fromTheme(u"package-x-generic"_s, style.standardIcon(QStyle::SP_DriveHDIcon));
-}
-
 } // namespace
 
 // The commands whose state follows the queue or the panes.
@@ -76,7 +69,7 @@ CMainFrame::CMainFrame(
     setObjectName(u"mainWindow"_s);
     setWindowTitle(WindowTitle);
     setAccessibleName(WindowTitle);
-    setWindowIcon(programIcon(*style()));
+    setWindowIcon(programIcon(u"tarvo"_s));
     setMinimumSize(480, 360);
 
     setCentralWidget(panes.extraction);

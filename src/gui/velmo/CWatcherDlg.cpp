@@ -7,12 +7,12 @@
 #include "widgets/AboutBox.h"
 #include "widgets/CheckHeaderView.h"
 #include "widgets/CheckListView.h"
+#include "widgets/ProgramIcon.h"
 #include "widgets/ProgressDelegate.h"
 #include "widgets/Prompts.h"
 #include "widgets/TrayIcon.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -81,15 +81,6 @@ QLineEdit *readOnlyField(const QString &objectName, QWidget *parent)
     return field;
 }
 
-QIcon programIcon(const QStyle &style)
-{
-    const QIcon own = QApplication::windowIcon();
-    if (!own.isNull())
-        return own;
-    return QIcon::fromTheme(
-        u"folder-saved-search"_s, style.standardIcon(QStyle::SP_FileDialogContentsView));
-}
-
 } // namespace
 
 CWatcherDlg::CWatcherDlg(
@@ -104,7 +95,7 @@ CWatcherDlg::CWatcherDlg(
     setObjectName(u"watcherWindow"_s);
     setWindowTitle(ProgramName);
     setAccessibleName(ProgramName);
-    setWindowIcon(programIcon(*style()));
+    setWindowIcon(programIcon(u"velmo"_s));
 
     setCentralWidget(buildControls());
     buildMenus();
