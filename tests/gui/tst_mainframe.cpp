@@ -276,6 +276,23 @@ private Q_SLOTS:
         QCOMPARE(desk.trayIcons(), 1);
     }
 
+    // The window and its tray icon show Tarvo's own icon, not a stock one.
+    void windowAndTrayShowTheProgramIcon()
+    {
+        Desk desk;
+        desk.window->show();
+        const QImage own = QImage(u":/icons/32/tarvo.png"_s)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!own.isNull());
+        QCOMPARE(desk.window->windowIcon().pixmap(32).toImage().convertToFormat(
+                     QImage::Format_ARGB32_Premultiplied),
+            own);
+        desk.action(u"minimizeToTrayAction"_s)->trigger();
+        const QIcon tray = desk.window->findChild<QSystemTrayIcon *>()->icon();
+        QCOMPARE(
+            tray.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), own);
+    }
+
     void withoutATrayTheWindowIsOnlyMinimised()
     {
         Desk desk;

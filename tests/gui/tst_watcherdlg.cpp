@@ -437,6 +437,24 @@ private Q_SLOTS:
 
     // "Hide" puts the window into the tray, whose default entry brings it
     // back; without a tray it is only minimised and the window says why.
+    // The window and its tray icon show Velmo's own icon, not a stock one.
+    void windowAndTrayShowTheProgramIcon()
+    {
+        Desk desk;
+        desk.open(false);
+        desk.window->show();
+        const QImage own = QImage(u":/icons/32/velmo.png"_s)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!own.isNull());
+        QCOMPARE(desk.window->windowIcon().pixmap(32).toImage().convertToFormat(
+                     QImage::Format_ARGB32_Premultiplied),
+            own);
+        desk.click(u"hideButton"_s);
+        const QIcon tray = desk.window->findChild<QSystemTrayIcon *>()->icon();
+        QCOMPARE(
+            tray.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), own);
+    }
+
     void hideUsesTheTrayWhereThereIsOne_data()
     {
         QTest::addColumn<bool>("trayAvailable");

@@ -55,6 +55,7 @@ tarvo|--add-archive a|a file a folder another
 velmo|--add-|--add-dir --add-watch
 velmo|--li|--list-watches
 velmo|--add-watch an|another
+velmo|--add-dir an|another
 velmo|--add-watch another a|a folder another
 velmo|--remove-watch |
 velmo|/AD|/ADDDIR:
