@@ -13,6 +13,9 @@ packages=(
   xvfb xauth openbox trayer dbus-daemon x11-utils x11-apps imagemagick at-spi2-core
   # Checks the autostart entry the options write.
   desktop-file-utils
+  # Check the installed AppStream data; draw the PNG icons from their SVGs
+  # (packaging/icons/render.sh).
+  appstream librsvg2-bin
 )
 
 missing=()
