@@ -1,4 +1,5 @@
 #include "Grab.h"
+#include "IconImages.h"
 #include "RecordingLogSink.h"
 #include "ScriptedPrompts.h"
 #include "SilentPasswordProvider.h"
@@ -281,16 +282,11 @@ private Q_SLOTS:
     {
         Desk desk;
         desk.window->show();
-        const QImage own = QImage(u":/icons/32/tarvo.png"_s)
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage own = IconImages::builtIn(u"tarvo"_s);
         QVERIFY(!own.isNull());
-        QCOMPARE(desk.window->windowIcon().pixmap(32).toImage().convertToFormat(
-                     QImage::Format_ARGB32_Premultiplied),
-            own);
+        QCOMPARE(IconImages::drawn(desk.window->windowIcon()), own);
         desk.action(u"minimizeToTrayAction"_s)->trigger();
-        const QIcon tray = desk.window->findChild<QSystemTrayIcon *>()->icon();
-        QCOMPARE(
-            tray.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), own);
+        QCOMPARE(IconImages::drawn(desk.window->findChild<QSystemTrayIcon *>()->icon()), own);
     }
 
     void withoutATrayTheWindowIsOnlyMinimised()

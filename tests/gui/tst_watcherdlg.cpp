@@ -1,4 +1,5 @@
 #include "Grab.h"
+#include "IconImages.h"
 #include "ManualTicker.h"
 #include "RecordingStarter.h"
 #include "ScriptedPrompts.h"
@@ -443,16 +444,11 @@ private Q_SLOTS:
         Desk desk;
         desk.open(false);
         desk.window->show();
-        const QImage own = QImage(u":/icons/32/velmo.png"_s)
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage own = IconImages::builtIn(u"velmo"_s);
         QVERIFY(!own.isNull());
-        QCOMPARE(desk.window->windowIcon().pixmap(32).toImage().convertToFormat(
-                     QImage::Format_ARGB32_Premultiplied),
-            own);
+        QCOMPARE(IconImages::drawn(desk.window->windowIcon()), own);
         desk.click(u"hideButton"_s);
-        const QIcon tray = desk.window->findChild<QSystemTrayIcon *>()->icon();
-        QCOMPARE(
-            tray.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), own);
+        QCOMPARE(IconImages::drawn(desk.window->findChild<QSystemTrayIcon *>()->icon()), own);
     }
 
     void hideUsesTheTrayWhereThereIsOne_data()
