@@ -7,6 +7,7 @@
 #include "widgets/AboutBox.h"
 #include "widgets/CheckHeaderView.h"
 #include "widgets/CheckListView.h"
+#include "widgets/DesktopNotifier.h"
 #include "widgets/ProgressDelegate.h"
 #include "widgets/Prompts.h"
 #include "widgets/TrayIcon.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -125,6 +127,13 @@ CWatcherDlg::CWatcherDlg(
     connect(&m_controller, &WatcherController::statusChanged, m_status, &QLineEdit::setText);
     connect(
         &m_controller, &WatcherController::fileProgress, m_fileProgress, &QProgressBar::setValue);
+    m_notifier = new DesktopNotifier(ProgramName, u"velmo"_s, this);
+    m_notifier->setObjectName(u"desktopNotifier"_s);
+    connect(
+        &m_controller, &WatcherController::setComplete, m_notifier, [this](const QString &sfvPath) {
+            m_notifier->notify(
+                ProgramName, u"Set complete: %1"_s.arg(QFileInfo(sfvPath).fileName()));
+        });
     resize(640, 420);
 }
 
