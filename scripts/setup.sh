@@ -13,6 +13,8 @@ packages=(
   xvfb xauth openbox trayer dbus-daemon x11-utils x11-apps imagemagick at-spi2-core
   # Checks the autostart entry the options write.
   desktop-file-utils
+  # Check the user units and build the Debian package.
+  systemd dpkg-dev
 )
 
 missing=()
