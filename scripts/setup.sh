@@ -16,6 +16,8 @@ packages=(
   # Check the installed AppStream data; draw the PNG icons from their SVGs
   # (packaging/icons/render.sh).
   appstream librsvg2-bin
+  # Check the user units and build the Debian package.
+  systemd dpkg-dev
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "tarvo/PriorityChoice.h"
 #include "widgets/AboutBox.h"
 #include "widgets/ProgramIcon.h"
+#include "widgets/DesktopNotifier.h"
 #include "widgets/Prompts.h"
 #include "widgets/TrayIcon.h"
 
@@ -291,6 +292,8 @@ void CMainFrame::buildTrayMenu()
     connect(m_trayMenu, &QMenu::aboutToShow, this, &CMainFrame::updateCommandStates);
 
     m_tray = new TrayIcon(*this, windowIcon(), u"Tarvo!"_s, *m_trayMenu, *showWindow);
+    m_notifier = new DesktopNotifier(ProgramName, u"tarvo"_s, this);
+    m_notifier->setObjectName(u"desktopNotifier"_s);
     connect(showWindow, &QAction::triggered, m_tray, &TrayIcon::restore);
     connect(quit, &QAction::triggered, this, &CMainFrame::quitAtOnce);
 }
@@ -342,7 +345,9 @@ void CMainFrame::quitAtOnce()
 void CMainFrame::Flash()
 {
     QApplication::alert(this);
-    m_tray->showMessage(ProgramName, u"Extraction is finished, queue empty!"_s, BalloonTimeoutMs);
+    const QString finished = u"Extraction is finished, queue empty!"_s;
+    m_tray->showMessage(ProgramName, finished, BalloonTimeoutMs);
+    m_notifier->notify(ProgramName, finished);
 }
 
 void CMainFrame::ToFront()

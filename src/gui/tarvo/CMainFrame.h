@@ -15,6 +15,7 @@ class QDockWidget;
 class QMenu;
 class QToolBar;
 class TarvoEngine;
+class DesktopNotifier;
 class TrayIcon;
 
 // Tarvo's main window: the extraction list in the middle, the scan, found,
@@ -96,5 +97,6 @@ private:
     PriorityChoice *m_priority = nullptr;
     QMenu *m_trayMenu = nullptr;
     TrayIcon *m_tray = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
     bool m_quitting = false;
 };

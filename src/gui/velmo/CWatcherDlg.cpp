@@ -8,12 +8,14 @@
 #include "widgets/CheckHeaderView.h"
 #include "widgets/CheckListView.h"
 #include "widgets/ProgramIcon.h"
+#include "widgets/DesktopNotifier.h"
 #include "widgets/ProgressDelegate.h"
 #include "widgets/Prompts.h"
 #include "widgets/TrayIcon.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,6 +118,13 @@ CWatcherDlg::CWatcherDlg(
     connect(&m_controller, &WatcherController::statusChanged, m_status, &QLineEdit::setText);
     connect(
         &m_controller, &WatcherController::fileProgress, m_fileProgress, &QProgressBar::setValue);
+    m_notifier = new DesktopNotifier(ProgramName, u"velmo"_s, this);
+    m_notifier->setObjectName(u"desktopNotifier"_s);
+    connect(
+        &m_controller, &WatcherController::setComplete, m_notifier, [this](const QString &sfvPath) {
+            m_notifier->notify(
+                ProgramName, u"Set complete: %1"_s.arg(QFileInfo(sfvPath).fileName()));
+        });
     resize(640, 420);
 }
 

@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class SettingsStore;
+class DesktopNotifier;
 class TrayIcon;
 class WatcherController;
 
@@ -84,6 +85,7 @@ private:
     QAction *m_quit = nullptr;
     QMenu *m_trayMenu = nullptr;
     TrayIcon *m_tray = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
     QPointer<CWatcherSettingsDlg> m_settingsDialog;
     bool m_finished = false;
 };
