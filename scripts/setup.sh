@@ -13,6 +13,8 @@ packages=(
   xvfb xauth openbox trayer dbus-daemon x11-utils x11-apps imagemagick at-spi2-core
   # Checks the autostart entry the options write.
   desktop-file-utils
+  # Counts the actions in Thunar's file as the file-manager test merges it.
+  libxml2-utils
 )
 
 missing=()
