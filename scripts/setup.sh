@@ -18,6 +18,8 @@ packages=(
   appstream librsvg2-bin
   # Check the user units and build the Debian package.
   systemd dpkg-dev
+  # Counts the actions in Thunar's file as the file-manager test merges it.
+  libxml2-utils
 )
 
 missing=()

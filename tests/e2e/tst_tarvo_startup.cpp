@@ -170,10 +170,43 @@ private Q_SLOTS:
     {
         QByteArray out;
         QCOMPARE(run({ u"--help"_s }, &out), 0);
-        for (const char *word :
-            { "/ADDDIR:", "/ADDRAR:", "/DESTINATION:", "/TOTRAY", "--add-dir", "--add-archive",
-                "--destination", "--to-tray", "--headless", "--stay", "--help", "--version" })
+        for (const char *word : { "/ADDDIR:", "/ADDRAR:", "/DESTINATION:", "/TOTRAY", "--add-dir",
+                 "--add-archive", "--destination", "--to-tray", "--headless", "--stay", "--help",
+                 "--version", "--install-file-manager-actions", "--remove-file-manager-actions" })
             QVERIFY2(out.contains(word), word);
+    }
+
+    void fileManagerActionsComeAndGo()
+    {
+        const QString thunar = path(u"config/Thunar/uca.xml"_s);
+        const QString script = path(u"data/nautilus/scripts/Scan with Tarvo"_s);
+        const auto read = [](const QString &file) {
+            QFile opened(file);
+            return opened.open(QIODevice::ReadOnly) ? opened.readAll() : QByteArray();
+        };
+        QByteArray out;
+        QByteArray err;
+        QCOMPARE(run({ u"--install-file-manager-actions"_s }, &out, &err), 0);
+        QVERIFY2(err.isEmpty(), err.constData());
+        QVERIFY(QFileInfo(script).isExecutable());
+        QVERIFY(read(thunar).contains("<unique-id>tarvo-scan-with-tarvo</unique-id>"));
+        // This tarvo is not the one on PATH: the actions start it by its path.
+        QVERIFY(read(script).contains("'" TARVO_BIN_DIR "/tarvo'"));
+
+        QCOMPARE(run({ u"--remove-file-manager-actions"_s }, &out, &err), 0);
+        QVERIFY2(err.isEmpty(), err.constData());
+        QVERIFY(!QFileInfo::exists(script));
+        QVERIFY(!read(thunar).contains("tarvo-scan-with-tarvo"));
+
+        // A file that is no action list stays as it is; the failure is one line.
+        QFile broken(thunar);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<actions><action>");
+        broken.close();
+        QCOMPARE(run({ u"--install-file-manager-actions"_s }, &out, &err), 1);
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.startsWith("tarvo: ") && err.contains(thunar.toUtf8()), err.constData());
+        QCOMPARE(read(thunar), QByteArray("<actions><action>"));
     }
 
     void versionIsFourNumbers()

@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "platform/Autostart.h"
+#include "platform/FileManagerActions.h"
 #include "platform/XdgPaths.h"
 #include "tarvo/CSettingsDlg.h"
 #include "widgets/OptionTree.h"
@@ -155,6 +156,7 @@ private Q_SLOTS:
         QVERIFY(m_home.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(u"config"_s)));
         qputenv("XDG_STATE_HOME", QFile::encodeName(m_home.filePath(u"state"_s)));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(u"data"_s)));
     }
 
     void init()
@@ -477,6 +479,44 @@ private Q_SLOTS:
             qPrintable(errors.first()));
         QCOMPARE(Settings::AutoRunAtStartup.read(*m_store), 1);
         QCOMPARE(Settings::Flash.read(*m_store), 1);
+    }
+
+    void addsTheFileManagerActions_data()
+    {
+        QTest::addColumn<QByteArray>("thunarActions");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none yet") << QByteArray()
+                                  << u"Tarvo - File managers: \"Scan with Tarvo\" is now on the "
+                                     "folder menus of Thunar and Nautilus."_s;
+        QTest::newRow("broken actions file")
+            << QByteArray("<actions><action>") << u"Tarvo ERROR: Thunar's actions in "_s;
+    }
+
+    void addsTheFileManagerActions()
+    {
+        QFETCH(QByteArray, thunarActions);
+        QFETCH(QString, message);
+        QVERIFY(QDir(m_home.filePath(u"data"_s)).removeRecursively());
+        const QString thunar = FileManagerActions::thunarFile();
+        if (!thunarActions.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(thunar).path()));
+            QFile file(thunar);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(thunarActions);
+        }
+        QCOMPARE(button(u"fileManagersButton"_s)->accessibleName(), u"Add to file managers"_s);
+        click(u"fileManagersButton"_s);
+        QCOMPARE(m_prompts.informed.size(), 1);
+        QVERIFY2(
+            m_prompts.informed.first().startsWith(message), qPrintable(m_prompts.informed.first()));
+        QVERIFY(QFileInfo(FileManagerActions::nautilusScript()).isExecutable());
+        QFile file(thunar);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        if (thunarActions.isEmpty())
+            QVERIFY(written.contains(FileManagerActions::ThunarActionId.data()));
+        else
+            QCOMPARE(written, thunarActions);
     }
 
     void logLevelAppliesAtOnce_data()

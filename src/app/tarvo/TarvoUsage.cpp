@@ -8,6 +8,8 @@ const QString StayFlag = u"--stay"_s;
 const QString ResumeFlag = u"--resume"_s;
 const QString LoadQueueOption = u"--load-queue"_s;
 const QString IgnoreStatusFlag = u"--ignore-status"_s;
+const QString InstallActionsFlag = u"--install-file-manager-actions"_s;
+const QString RemoveActionsFlag = u"--remove-file-manager-actions"_s;
 
 } // namespace
 
@@ -15,8 +17,8 @@ namespace TarvoUsage {
 
 ArgumentRules argumentRules()
 {
-    return { { u"--headless"_s, StayFlag, u"--help"_s, u"--version"_s, ResumeFlag,
-                 IgnoreStatusFlag },
+    return { { u"--headless"_s, StayFlag, u"--help"_s, u"--version"_s, ResumeFlag, IgnoreStatusFlag,
+                 InstallActionsFlag, RemoveActionsFlag },
         { LoadQueueOption } };
 }
 
@@ -57,6 +59,11 @@ Options:
   --list DIR...        print the first volume of every archive set in the
                        folder trees with a summary of its contents, and end;
                        extracts nothing and runs beside any other Tarvo
+  --install-file-manager-actions
+                       add "Scan with Tarvo" for folders to Thunar's custom
+                       actions and Nautilus' scripts of this user, and end
+  --remove-file-manager-actions
+                       remove them again (the user's own actions stay), and end
   --help               show this help and end
   --version            show the version and end
 
@@ -68,6 +75,9 @@ Files:
   $XDG_CONFIG_HOME/Tarvo/Tarvo.conf   settings (default ~/.config/Tarvo)
   $XDG_STATE_HOME/Tarvo/Tarvo.log     log (default ~/.local/state/Tarvo)
   $XDG_STATE_HOME/Tarvo/queues/*.upq  saved queues, one per run not yet done
+  $XDG_CONFIG_HOME/Thunar/uca.xml     Thunar's custom actions
+  $XDG_DATA_HOME/nautilus/scripts/Scan with Tarvo
+                                      the Nautilus script
 
 Exit status: 0 done, 1 a failure, 2 a usage error, 3 ended by SIGINT or
 SIGTERM with work left (the saved queue goes on with tarvo --resume).
@@ -83,6 +93,15 @@ TarvoEngine::Options engineOptions(const ParsedArguments &arguments)
 bool stays(const ParsedArguments &arguments)
 {
     return arguments.has(StayFlag);
+}
+
+std::optional<bool> fileManagerActions(const ParsedArguments &arguments)
+{
+    if (arguments.has(InstallActionsFlag))
+        return true;
+    if (arguments.has(RemoveActionsFlag))
+        return false;
+    return std::nullopt;
 }
 
 } // namespace TarvoUsage

@@ -3,6 +3,7 @@
 #include "TarvoUsage.h"
 
 #include "common/Version.h"
+#include "platform/FileManagerActions.h"
 #include "platform/TerminationSignals.h"
 
 #ifdef TARVO_WITH_GUI
@@ -30,13 +31,30 @@ bool WantsWindow(int argc, char *argv[])
         if (argument == "--")
             break;
         if (argument == "--headless" || argument == "--list" || argument == "--help"
-            || argument == "--version")
+            || argument == "--version" || argument == "--install-file-manager-actions"
+            || argument == "--remove-file-manager-actions")
             return false;
     }
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 #endif
+
+// Adds or removes "Scan with Tarvo" in the user's file managers.
+int changeFileManagerActions(bool install)
+{
+    const QStringList failures = install
+        ? FileManagerActions::install(FileManagerActions::thisProgram())
+        : FileManagerActions::remove();
+    for (const QString &failure : failures)
+        std::fprintf(stderr, "tarvo: %s\n", qUtf8Printable(failure));
+    if (!failures.isEmpty())
+        return 1;
+    std::puts(install ? "\"Scan with Tarvo\" is in Thunar's custom actions and Nautilus' scripts."
+                      : "\"Scan with Tarvo\" is gone from Thunar's custom actions and Nautilus' "
+                        "scripts.");
+    return 0;
+}
 
 // Runs inside the application object main() chose.
 int runTarvo(bool window)
@@ -63,6 +81,8 @@ int runTarvo(bool window)
         std::printf("tarvo %s\n", qUtf8Printable(ProgramVersion()));
         return 0;
     }
+    if (const auto install = TarvoUsage::fileManagerActions(arguments))
+        return changeFileManagerActions(*install);
 #ifdef TARVO_WITH_GUI
     if (window)
         return DesktopTarvo(TarvoUsage::engineOptions(arguments)).run();

@@ -6,6 +6,7 @@
 #include "common/Settings.h"
 #include "common/SettingsStore.h"
 #include "platform/Autostart.h"
+#include "platform/FileManagerActions.h"
 #include "widgets/DialogButton.h"
 #include "widgets/OptionTree.h"
 #include "widgets/Prompts.h"
@@ -53,6 +54,7 @@ CSettingsDlg::CSettingsDlg(
     , m_prompts(prompts)
     , m_tree(new OptionTree(this))
     , m_defaults(dialogButton(tr("Defaults"), u"defaultsButton"_s, this))
+    , m_fileManagers(dialogButton(tr("Add to file managers"), u"fileManagersButton"_s, this))
     , m_apply(dialogButton(tr("Apply"), u"applyButton"_s, this))
     , m_save(dialogButton(tr("Save"), u"saveButton"_s, this))
     , m_hide(dialogButton(tr("Hide"), u"hideButton"_s, this))
@@ -65,6 +67,7 @@ CSettingsDlg::CSettingsDlg(
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_defaults);
+    buttons->addWidget(m_fileManagers);
     buttons->addStretch();
     buttons->addWidget(m_apply);
     buttons->addWidget(m_save);
@@ -84,6 +87,8 @@ CSettingsDlg::CSettingsDlg(
     // reader's press returns at once.
     connect(
         m_defaults, &QPushButton::clicked, this, &CSettingsDlg::SetDefaults, Qt::QueuedConnection);
+    connect(m_fileManagers, &QPushButton::clicked, this, &CSettingsDlg::addFileManagerActions,
+        Qt::QueuedConnection);
     connect(m_apply, &QPushButton::clicked, this, &CSettingsDlg::SavePage, Qt::QueuedConnection);
     // "Save" closes the page also when the save stopped.
     connect(
@@ -348,6 +353,17 @@ void CSettingsDlg::SetDefaults()
     // Only the settings go; the window layout beside them stays.
     m_settings.DeleteSection(SettingsStore::Section);
     LoadPage();
+}
+
+void CSettingsDlg::addFileManagerActions()
+{
+    const QStringList failures = FileManagerActions::install(FileManagerActions::thisProgram());
+    if (failures.isEmpty())
+        m_prompts.inform(
+            tr("\"Scan with Tarvo\" is now on the folder menus of Thunar and Nautilus."),
+            tr("Tarvo - File managers"));
+    else
+        m_prompts.inform(failures.join(u'\n'), ErrorCaption);
 }
 
 void CSettingsDlg::setChanged(bool changed)

@@ -48,12 +48,15 @@ private:
     void updateAutostart(int autoRun);
     void writeRows(int hideToTray);
     void setChanged(bool changed);
+    // "Scan with Tarvo" in Thunar and Nautilus for this user.
+    void addFileManagerActions();
 
     const SettingsStore &m_settings;
     LogSink &m_log;
     Prompts &m_prompts;
     OptionTree *m_tree;
     QPushButton *m_defaults;
+    QPushButton *m_fileManagers;
     QPushButton *m_apply;
     QPushButton *m_save;
     QPushButton *m_hide;
