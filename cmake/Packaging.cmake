@@ -40,12 +40,12 @@ endif()
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${tarvo_depends})
 
 set(tarvo_debian_docs ${CMAKE_BINARY_DIR}/debian-docs)
-configure_file(${PROJECT_SOURCE_DIR}/dist/debian/changelog.in
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/changelog.in
   ${tarvo_debian_docs}/changelog.Debian @ONLY)
 find_program(TARVO_GZIP gzip REQUIRED)
 execute_process(COMMAND ${TARVO_GZIP} -9nc ${tarvo_debian_docs}/changelog.Debian
   OUTPUT_FILE ${tarvo_debian_docs}/changelog.Debian.gz COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${PROJECT_SOURCE_DIR}/dist/debian/copyright ${tarvo_debian_docs}/changelog.Debian.gz
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${tarvo_debian_docs}/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tarvo)
 
 include(CPack)
