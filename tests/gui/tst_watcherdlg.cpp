@@ -96,6 +96,11 @@ struct Desk
         QTest::mouseClick(button(buttonName), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
+    // A click that serves no events, so a running pass cannot end meanwhile.
+    void press(const QString &buttonName) const
+    {
+        QTest::mouseClick(button(buttonName), Qt::LeftButton);
+    }
     void run(const QString &actionName) const
     {
         action(actionName)->trigger();
@@ -179,13 +184,13 @@ private Q_SLOTS:
         if (!duringPass)
             QVERIFY(desk.waitForIdle());
 
-        desk.click(u"pauseButton"_s);
+        desk.press(u"pauseButton"_s);
         QCOMPARE(desk.field(field), shown.at(0));
         if (!duringPass) {
             desk.ticker->second();
             QCOMPARE(desk.field(field), shown.at(0));
         }
-        desk.click(u"pauseButton"_s);
+        desk.press(u"pauseButton"_s);
         QCOMPARE(desk.field(field), shown.at(1));
         if (!duringPass) {
             desk.ticker->second();
@@ -221,7 +226,7 @@ private Q_SLOTS:
         desk.watch(1);
         desk.open();
         QSignalSpy ended(desk.controller.get(), &WatcherController::passEnded);
-        desk.click(u"pauseButton"_s);
+        desk.press(u"pauseButton"_s);
         QCOMPARE(desk.field(u"statusField"_s), u"Paused"_s);
         desk.action(u"forceStopAction"_s)->trigger();
         QCOMPARE(ended.size(), 1);
