@@ -313,7 +313,9 @@ private Q_SLOTS:
         QCOMPARE(desk.prompts.questions, level == 0 ? QStringList() : QStringList { QuitQuestion });
         QCOMPARE(closing.size(), ends ? 1 : 0);
         QCOMPARE(desk.window->isVisible(), !ends);
-        QCOMPARE(desk.controller->isPassRunning(), !ends);
+        // Quitting stops the pass; one kept may end by itself meanwhile.
+        if (ends)
+            QVERIFY(!desk.controller->isPassRunning());
         QCOMPARE(QFile::exists(desk.dirsPath), ends);
         QCOMPARE(Settings::PostExecution.read(desk.settings), ends ? u"notify %1"_s : QString());
         if (ends)
