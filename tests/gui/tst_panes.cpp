@@ -742,6 +742,27 @@ private Q_SLOTS:
         grab(browser, u"file-browser-pane"_s);
     }
 
+    // The window opens small and is then maximised: the columns follow the
+    // list until the user sizes one by hand, and keep the user's width then.
+    void columnsFollowTheListUntilTheUserSizesOne()
+    {
+        const QTemporaryDir dir;
+        Lists lists(dir);
+        CExtract pane(lists.queue, lists.commands);
+        QTableView *view = shownView(pane);
+        QVERIFY(view);
+        QHeaderView &header = *view->horizontalHeader();
+        const int small = header.sectionSize(ExtractionQueueModel::ArchiveColumn);
+        pane.resize(1900, 200);
+        QTRY_VERIFY(header.sectionSize(ExtractionQueueModel::ArchiveColumn) > small + 600);
+        QVERIFY(header.sectionSize(ExtractionQueueModel::CurrentFileColumn) > 150);
+
+        header.resizeSection(ExtractionQueueModel::ArchiveColumn, 222);
+        pane.resize(900, 200);
+        QTRY_VERIFY(view->viewport()->width() < 1000);
+        QCOMPARE(header.sectionSize(ExtractionQueueModel::ArchiveColumn), 222);
+    }
+
     // What each pane looks like with a few rows (saved for a person to
     // look at when TARVO_GRAB_DIR is set).
     void panesWithSampleRows()

@@ -49,18 +49,25 @@ QList<quint64> CheckListView::selectedIds() const
     return ids;
 }
 
-void CheckListView::setColumnShares(QList<ColumnShare> shares, bool firstTimeOnly)
+void CheckListView::setColumnShares(QList<ColumnShare> shares, bool untilUserSizes)
 {
     m_shares = std::move(shares);
-    m_firstTimeOnly = firstTimeOnly;
+    m_untilUserSizes = untilUserSizes;
+    // The first widths come while the window is still small or hidden; the
+    // columns follow the list until the user sizes one.
+    connect(m_header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_spreading)
+            m_userSized = true;
+    });
 }
 
 bool CheckListView::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize && viewport()->width() > 0
-        && !(m_firstTimeOnly && m_spread)) {
-        m_spread = true;
+        && !(m_untilUserSizes && m_userSized)) {
+        m_spreading = true;
         SpreadColumns(*m_header, viewport()->width(), m_shares);
+        m_spreading = false;
     }
     return QTableView::viewportEvent(event);
 }

@@ -25,9 +25,9 @@ public:
     CheckHeaderView &checkHeader() const { return *m_header; }
     // The selected rows' ids, top to bottom.
     QList<quint64> selectedIds() const;
-    // Widths applied on every resize, or only the first time the list gets
-    // a width (after that they are the user's).
-    void setColumnShares(QList<ColumnShare> shares, bool firstTimeOnly);
+    // Widths applied on every resize, or only until the user sizes a column
+    // by hand (after that they are the user's).
+    void setColumnShares(QList<ColumnShare> shares, bool untilUserSizes);
 
 Q_SIGNALS:
     // A row's box was ticked; the box shows the tick if the model keeps it.
@@ -41,6 +41,7 @@ private:
     CheckHeaderView *m_header;
     int m_idRole;
     QList<ColumnShare> m_shares;
-    bool m_firstTimeOnly = false;
-    bool m_spread = false;
+    bool m_untilUserSizes = false;
+    bool m_userSized = false;
+    bool m_spreading = false;
 };
