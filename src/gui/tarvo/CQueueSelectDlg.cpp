@@ -3,6 +3,7 @@
 #include "QueuePreview.h"
 #include "common/Settings.h"
 #include "extract/queuefile/QueueFiles.h"
+#include "widgets/DialogButton.h"
 #include "widgets/Prompts.h"
 
 #include <QCheckBox>
@@ -22,15 +23,6 @@ namespace {
 
 const QString Caption = u"Tarvo"_s;
 
-QPushButton *button(const QString &text, const QString &objectName, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(QString(text).remove(u'&'));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 CQueueSelectDlg::CQueueSelectDlg(
@@ -42,7 +34,7 @@ CQueueSelectDlg::CQueueSelectDlg(
     , m_list(new QListWidget(this))
     , m_ignoreStatus(new QCheckBox(tr("Ignore status (unpack all)"), this))
     , m_preview(new QueuePreview(this))
-    , m_close(button(tr("Close"), u"closeButton"_s, this))
+    , m_close(namedButton(tr("Close"), u"closeButton"_s, this))
     , m_timer(new QTimer(this))
     , m_countdown(Settings::AutoCloseTimeout.read(settings))
 {
@@ -63,9 +55,9 @@ CQueueSelectDlg::CQueueSelectDlg(
     m_list->setAccessibleName(tr("Select queue"));
     m_ignoreStatus->setObjectName(u"ignoreStatus"_s);
     m_ignoreStatus->setAccessibleName(m_ignoreStatus->text());
-    QPushButton *loadButton = button(tr("Load"), u"loadButton"_s, select);
-    QPushButton *deleteButton = button(tr("Delete"), u"deleteButton"_s, select);
-    QPushButton *deleteAllButton = button(tr("Delete all"), u"deleteAllButton"_s, select);
+    QPushButton *loadButton = namedButton(tr("Load"), u"loadButton"_s, select);
+    QPushButton *deleteButton = namedButton(tr("Delete"), u"deleteButton"_s, select);
+    QPushButton *deleteAllButton = namedButton(tr("Delete all"), u"deleteAllButton"_s, select);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(loadButton);
     buttons->addWidget(deleteButton);

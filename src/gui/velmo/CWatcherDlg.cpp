@@ -7,8 +7,9 @@
 #include "widgets/AboutBox.h"
 #include "widgets/CheckHeaderView.h"
 #include "widgets/CheckListView.h"
-#include "widgets/ProgramIcon.h"
 #include "widgets/DesktopNotifier.h"
+#include "widgets/DialogButton.h"
+#include "widgets/ProgramIcon.h"
 #include "widgets/ProgressDelegate.h"
 #include "widgets/Prompts.h"
 #include "widgets/TrayIcon.h"
@@ -54,15 +55,6 @@ QString titleOf(const QString &prompt)
 QString withoutMnemonic(QString text)
 {
     return text.remove(u'&');
-}
-
-QPushButton *button(const QString &text, const QString &objectName, QWidget *parent)
-{
-    auto *pushButton = new QPushButton(text, parent);
-    pushButton->setObjectName(objectName);
-    pushButton->setAccessibleName(withoutMnemonic(text));
-    pushButton->setAutoDefault(false);
-    return pushButton;
 }
 
 // A field and its label, which names it for screen readers.
@@ -161,7 +153,7 @@ QWidget *CWatcherDlg::buildControls()
 
     m_postExecution = new QLineEdit(controls);
     m_postExecution->setObjectName(u"postExecutionEdit"_s);
-    auto *choose = button(u"..."_s, u"chooseProgramButton"_s, controls);
+    auto *choose = namedButton(u"..."_s, u"chooseProgramButton"_s, controls);
     choose->setAccessibleName(u"..."_s);
     choose->setAccessibleDescription(u"Choose the program run after a complete set"_s);
     connect(choose, &QPushButton::clicked, this, &CWatcherDlg::choosePostExecution,
@@ -169,7 +161,7 @@ QWidget *CWatcherDlg::buildControls()
 
     m_countdown = readOnlyField(u"countdownField"_s, controls);
     m_status = readOnlyField(u"statusField"_s, controls);
-    auto *pause = button(u"P"_s, u"pauseButton"_s, controls);
+    auto *pause = namedButton(u"P"_s, u"pauseButton"_s, controls);
     const QString pauseTip = u"Pause / unpause the countdown"_s;
     pause->setToolTip(pauseTip);
     pause->setAccessibleDescription(pauseTip);
@@ -200,10 +192,10 @@ QWidget *CWatcherDlg::buildControls()
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(4, 1);
 
-    auto *add = button(u"&Add directory"_s, u"addDirectoryButton"_s, controls);
-    auto *remove = button(u"&Remove"_s, u"removeButton"_s, controls);
-    auto *hide = button(u"&Hide"_s, u"hideButton"_s, controls);
-    auto *quit = button(u"&Quit"_s, u"quitButton"_s, controls);
+    auto *add = namedButton(u"&Add directory"_s, u"addDirectoryButton"_s, controls);
+    auto *remove = namedButton(u"&Remove"_s, u"removeButton"_s, controls);
+    auto *hide = namedButton(u"&Hide"_s, u"hideButton"_s, controls);
+    auto *quit = namedButton(u"&Quit"_s, u"quitButton"_s, controls);
     // Buttons and commands that open a box or dialog act from the event loop,
     // so a screen reader's press returns at once.
     connect(

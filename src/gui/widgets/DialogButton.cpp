@@ -2,12 +2,18 @@
 
 #include <QPushButton>
 
-QPushButton *dialogButton(const QString &text, const QString &objectName, QWidget *parent)
+QPushButton *namedButton(const QString &text, const QString &objectName, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(objectName);
-    button->setAccessibleName(text);
+    button->setAccessibleName(QString(text).remove(u'&'));
     button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton *dialogButton(const QString &text, const QString &objectName, QWidget *parent)
+{
+    QPushButton *button = namedButton(text, objectName, parent);
     button->setMinimumSize(50, 25);
     return button;
 }
